@@ -1,0 +1,84 @@
+#include "FetchwrightApplication.h"
+
+#include "MainComponent.h"
+
+FetchwrightApplication::~FetchwrightApplication() = default;
+
+const juce::String FetchwrightApplication::getApplicationName()
+{
+    return applicationName;
+}
+
+const juce::String FetchwrightApplication::getApplicationVersion()
+{
+    return applicationVersion;
+}
+
+bool FetchwrightApplication::moreThanOneInstanceAllowed()
+{
+    return true;
+}
+
+void FetchwrightApplication::initialise (const juce::String&)
+{
+    mainWindow = std::make_unique<MainWindow> (getApplicationName());
+}
+
+void FetchwrightApplication::shutdown()
+{
+    mainWindow.reset();
+}
+
+void FetchwrightApplication::anotherInstanceStarted (const juce::String&)
+{
+}
+
+void FetchwrightApplication::systemRequestedQuit()
+{
+    // No confirmation: a download or installer in progress does not hold the quit back.
+    juce::MessageManager::getInstance()->stopDispatchLoop();
+}
+
+//==============================================================================
+FetchwrightApplication::MainWindow::MainWindow (const juce::String& name)
+    : juce::DocumentWindow (name,
+                            juce::Desktop::getInstance().getDefaultLookAndFeel()
+                                .findColour (juce::ResizableWindow::backgroundColourId),
+                            juce::DocumentWindow::minimiseButton | juce::DocumentWindow::closeButton,
+                            false)
+{
+    setUsingNativeTitleBar (true);
+
+    // The component's constructor builds the interface before the window has content.
+    mainComponent = std::make_unique<MainComponent>();
+    setContentNonOwned (mainComponent.get(), true);
+
+    setName (makeTitle (mainComponent->getInterfaceProductName()));
+    setResizable (false, false);
+    centreWithSize (getWidth(), getHeight());
+
+    // The native window is made once, with its final title, size and style: a window
+    // created empty and resized on its way to the screen was seen to keep a 128 x 128
+    // frame under openbox when the machine was busy.
+    addToDesktop();
+    setVisible (true);
+}
+
+FetchwrightApplication::MainWindow::~MainWindow()
+{
+    // The main component goes first, stopping its workers; the window then finds no content.
+    clearContentComponent();
+    mainComponent.reset();
+}
+
+void FetchwrightApplication::MainWindow::closeButtonPressed()
+{
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}
+
+juce::String FetchwrightApplication::MainWindow::makeTitle (const juce::String& productName)
+{
+    const auto name = productName.isNotEmpty() ? productName : juce::String (applicationName);
+    return name + titleSeparator + applicationVersion;
+}

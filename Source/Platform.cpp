@@ -1,0 +1,201 @@
+#include "Platform.h"
+
+#include <juce_events/juce_events.h>
+
+#include <mutex>
+
+namespace
+{
+    const char* const defaultServerRoot = "https://www.tarvello.com/";
+    const char* const defaultHelpPage = "https://support.tarvello.com/help/";
+
+    juce::String getSetting (const char* name)
+    {
+        return juce::SystemStats::getEnvironmentVariable (name, {}).trim();
+    }
+
+    struct Overrides
+    {
+        std::mutex lock;
+        std::optional<bool> standalone;
+        std::optional<juce::String> platformWord;
+    };
+
+    Overrides& getOverrides()
+    {
+        static Overrides overrides;
+        return overrides;
+    }
+
+    /** Keeps the helper programs started for documents, folders and pages until they
+        have ended, so that each one is reaped and none is left as a zombie; whatever
+        still runs is let go when JUCE shuts down. */
+    class HelperProcesses final : private juce::DeletedAtShutdown
+    {
+    public:
+        ~HelperProcesses() override { clearSingletonInstance(); }
+
+        bool launch (const juce::StringArray& arguments)
+        {
+            const juce::ScopedLock sl (lock);
+
+            for (int i = running.size(); --i >= 0;)
+                if (! running.getUnchecked (i)->isRunning())
+                    running.remove (i);
+
+            auto process = std::make_unique<juce::ChildProcess>();
+
+            if (! process->start (arguments, 0))
+                return false;
+
+            running.add (process.release());
+            return true;
+        }
+
+        JUCE_DECLARE_SINGLETON (HelperProcesses, false)
+
+    private:
+        HelperProcesses() = default;
+
+        juce::CriticalSection lock;
+        juce::OwnedArray<juce::ChildProcess> running;
+    };
+
+    JUCE_IMPLEMENT_SINGLETON (HelperProcesses)
+
+    /** The helper's arguments must reach it unchanged; JUCE's ChildProcess drops empty
+        ones, and a relative path could be taken for an option. */
+    bool launchWithFile (const juce::File& file)
+    {
+        const auto path = file.getFullPathName();
+
+        if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+            return false;
+
+        return HelperProcesses::getInstance()->launch ({ Platform::getInstallerLauncher(), path });
+    }
+}
+
+//==============================================================================
+bool Platform::countsAsMac()
+{
+    return true;
+}
+
+juce::String Platform::getPlatformWord()
+{
+    auto& overrides = getOverrides();
+    const std::lock_guard<std::mutex> guard (overrides.lock);
+    return overrides.platformWord.value_or ("Mac ");
+}
+
+bool Platform::runsInStandaloneApplication()
+{
+    auto& overrides = getOverrides();
+    const std::lock_guard<std::mutex> guard (overrides.lock);
+    return overrides.standalone.value_or (juce::JUCEApplicationBase::createInstance != nullptr);
+}
+
+void Platform::overrideStandaloneApplication (std::optional<bool> isStandalone)
+{
+    auto& overrides = getOverrides();
+    const std::lock_guard<std::mutex> guard (overrides.lock);
+    overrides.standalone = isStandalone;
+}
+
+void Platform::overridePlatformWord (std::optional<juce::String> word)
+{
+    auto& overrides = getOverrides();
+    const std::lock_guard<std::mutex> guard (overrides.lock);
+    overrides.platformWord = std::move (word);
+}
+
+//==============================================================================
+juce::Array<juce::File> Platform::getApplicationRoots()
+{
+    juce::Array<juce::File> roots;
+    const auto setting = getSetting ("FETCHWRIGHT_APPLICATIONS");
+
+    if (setting.isNotEmpty())
+    {
+        for (const auto& folder : juce::StringArray::fromTokens (setting, ":", {}))
+            if (folder.trim().isNotEmpty() && juce::File::isAbsolutePath (folder.trim()))
+                roots.add (juce::File (folder.trim()));
+
+        return roots;
+    }
+
+    roots.add (juce::File ("/Applications"));
+    roots.add (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Applications"));
+    roots.add (juce::File ("/System/Applications"));
+    return roots;
+}
+
+//==============================================================================
+juce::String Platform::getInstallerLauncher()
+{
+    return "xdg-open";
+}
+
+std::unique_ptr<juce::ChildProcess> Platform::startInstaller (const juce::File& package)
+{
+    const auto path = package.getFullPathName();
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return nullptr;
+
+    auto process = std::make_unique<juce::ChildProcess>();
+
+    if (! process->start (juce::StringArray { getInstallerLauncher(), path }, 0))
+        return nullptr;
+
+    return process;
+}
+
+bool Platform::openDocument (const juce::File& fileOrFolder)
+{
+    return launchWithFile (fileOrFolder);
+}
+
+bool Platform::revealInFileManager (const juce::File& file)
+{
+    return launchWithFile (file.isDirectory() ? file : file.getParentDirectory());
+}
+
+bool Platform::openWebPage (const juce::String& address)
+{
+    const auto trimmed = address.trim();
+    const auto scheme = trimmed.upToFirstOccurrenceOf (":", false, false).toLowerCase();
+
+    if (! trimmed.containsChar (':') || ! (scheme == "http" || scheme == "https" || scheme == "file"))
+        return false;
+
+    return HelperProcesses::getInstance()->launch ({ getInstallerLauncher(), trimmed });
+}
+
+//==============================================================================
+juce::String Platform::getServerRoot()
+{
+    auto root = getSetting ("FETCHWRIGHT_SERVER");
+
+    if (root.isEmpty())
+        return defaultServerRoot;
+
+    return root.endsWithChar ('/') ? root : root + "/";
+}
+
+juce::String Platform::getCatalogueAddress()
+{
+    return getServerRoot() + "xmldownloads.asp";
+}
+
+juce::String Platform::getDownloadCounterAddress()
+{
+    return getServerRoot() + "?a=dl&b=";
+}
+
+juce::String Platform::getHelpPageAddress()
+{
+    const auto help = getSetting ("FETCHWRIGHT_HELP_URL");
+    return help.isNotEmpty() ? help : juce::String (defaultHelpPage);
+}

@@ -1,0 +1,56 @@
+# JUCE's modules are INTERFACE libraries: every target linking them would compile them
+# again. They are compiled once here into one static library that the subsystem
+# libraries, the application and the tests all link.
+
+add_library(fetchwright_juce STATIC)
+
+target_link_libraries(fetchwright_juce
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_audio_basics
+        juce::juce_audio_utils
+        juce::pkgconfig_JUCE_CURL_LINUX_DEPS
+        juce::pkgconfig_JUCE_BROWSER_LINUX_DEPS
+        juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+# Debian strips JUCE's bundled zlib; the system one is linked instead.
+pkg_check_modules(FETCHWRIGHT_ZLIB REQUIRED IMPORTED_TARGET zlib)
+target_link_libraries(fetchwright_juce PUBLIC PkgConfig::FETCHWRIGHT_ZLIB)
+
+target_compile_definitions(fetchwright_juce
+    PUBLIC
+        JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
+        JUCE_STANDALONE_APPLICATION=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_USE_CURL=1
+        JUCE_LOAD_CURL_SYMBOLS_LAZILY=0
+        JUCE_WEB_BROWSER=1
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+
+# Consumers see the modules' headers and definitions without compiling their sources.
+# The folders are marked as system folders so that JUCE's own warnings stay out of our builds.
+target_include_directories(fetchwright_juce SYSTEM
+    INTERFACE $<TARGET_PROPERTY:fetchwright_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(fetchwright_juce
+    INTERFACE $<TARGET_PROPERTY:fetchwright_juce,COMPILE_DEFINITIONS>)
+
+set_target_properties(fetchwright_juce PROPERTIES
+    POSITION_INDEPENDENT_CODE ON
+    VISIBILITY_INLINES_HIDDEN ON
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden)
+
+# JUCE's own sources produce warnings of their own under g++ 12; they are not ours to fix.
+target_compile_options(fetchwright_juce PRIVATE -w)
