@@ -18,6 +18,14 @@ public:
         string when it holds no interface engine. */
     juce::String getInterfaceProductName() const;
 
+    /** One installed product, as read from an application bundle's property list. */
+    struct AppInfo
+    {
+        juce::String name;
+        juce::String version;
+        juce::String identifier;
+    };
+
     static constexpr int defaultWidth = 1024;
     static constexpr int defaultHeight = 768;
 
