@@ -230,6 +230,20 @@ TEST (ProgramWindow, OpensAFixedWindowAndQuitsWithCodeZeroWhenAskedToClose)
     EXPECT_EQ (motif[1], 4 | 8 | 32);
     EXPECT_EQ (motif[2] & (0x4 | 0x40), 0);
 
+    // ...and the window manager takes it so: neither resizing nor maximising is offered.
+    testing_support::pumpUntil ([&] { return ! display.cardinals (window, "_NET_WM_ALLOWED_ACTIONS").empty(); }, 3000);
+    const auto allowed = display.cardinals (window, "_NET_WM_ALLOWED_ACTIONS");
+    ASSERT_FALSE (allowed.empty());
+    auto offers = [&] (const char* action)
+    {
+        return std::find (allowed.begin(), allowed.end(), (long) display.atom (action)) != allowed.end();
+    };
+    EXPECT_TRUE (offers ("_NET_WM_ACTION_CLOSE"));
+    EXPECT_TRUE (offers ("_NET_WM_ACTION_MINIMIZE"));
+    EXPECT_FALSE (offers ("_NET_WM_ACTION_RESIZE"));
+    EXPECT_FALSE (offers ("_NET_WM_ACTION_MAXIMIZE_HORZ"));
+    EXPECT_FALSE (offers ("_NET_WM_ACTION_MAXIMIZE_VERT"));
+
     // Centred on the screen, give or take the window manager's frame.
     int x = 0, y = 0;
     Window child;
