@@ -2,6 +2,15 @@
 
 #include <cmath>
 
+namespace
+{
+    // A switch smaller than its insets would give shapes of negative size.
+    juce::Rectangle<float> area (float x, float y, float w, float h)
+    {
+        return { x, y, juce::jmax (0.0f, w), juce::jmax (0.0f, h) };
+    }
+}
+
 TvoRockerSwitch::TvoRockerSwitch (juce::String name)
     : juce::ToggleButton (name)
 {
@@ -39,9 +48,9 @@ void TvoRockerSwitch::drawOutline (juce::Graphics& g, const Geometry& geometry, 
     g.setColour (colour);
 
     if (cornerSize > 0.0f)
-        g.drawRoundedRectangle (1.0f, 1.0f, geometry.bodyWidth - 2.0f, geometry.height - 2.0f, cornerSize, 2.0f);
+        g.drawRoundedRectangle (area (1.0f, 1.0f, geometry.bodyWidth - 2.0f, geometry.height - 2.0f), cornerSize, 2.0f);
     else
-        g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, geometry.bodyWidth, geometry.height), 1.0f);
+        g.drawRect (area (0.0f, 0.0f, geometry.bodyWidth, geometry.height), 1.0f);
 }
 
 void TvoRockerSwitch::drawTexts (juce::Graphics& g, const Geometry& geometry, juce::Colour colour) const
@@ -50,8 +59,8 @@ void TvoRockerSwitch::drawTexts (juce::Graphics& g, const Geometry& geometry, ju
     g.setFont (geometry.fontHeight);
 
     const auto half = geometry.halfWidth;
-    g.drawText (onText, juce::Rectangle<float> (0.0f, 0.0f, half, geometry.height), juce::Justification::centred, true);
-    g.drawText (offText, juce::Rectangle<float> (half, 0.0f, half, geometry.height), juce::Justification::centred, true);
+    g.drawText (onText, area (0.0f, 0.0f, half, geometry.height), juce::Justification::centred, true);
+    g.drawText (offText, area (half, 0.0f, half, geometry.height), juce::Justification::centred, true);
 }
 
 void TvoRockerSwitch::paint_Version1 (juce::Graphics& g)
@@ -64,14 +73,14 @@ void TvoRockerSwitch::paint_Version1 (juce::Graphics& g)
         g.beginTransparencyLayer (0.5f);
 
     g.setColour (backgroundColour);
-    g.fillRoundedRectangle (0.0f, 0.0f, geometry.bodyWidth, geometry.height, cornerSize);
+    g.fillRoundedRectangle (area (0.0f, 0.0f, geometry.bodyWidth, geometry.height), cornerSize);
 
     drawOutline (g, geometry, switchColour);
     drawTexts (g, geometry, switchColour);
 
     const auto k = geometry.knobFraction;
     g.setColour (switchColour.interpolatedWith (onColour, k));
-    g.fillRoundedRectangle (k * geometry.halfWidth, 0.0f, geometry.halfWidth, geometry.height, cornerSize);
+    g.fillRoundedRectangle (area (k * geometry.halfWidth, 0.0f, geometry.halfWidth, geometry.height), cornerSize);
 
     if (disabled)
         g.endTransparencyLayer();
@@ -87,7 +96,7 @@ void TvoRockerSwitch::paint_Version2 (juce::Graphics& g)
         g.beginTransparencyLayer (0.5f);
 
     g.setColour (backgroundColour.interpolatedWith (onColour, k));
-    g.fillRoundedRectangle (0.0f, 0.0f, geometry.bodyWidth, geometry.height, cornerSize);
+    g.fillRoundedRectangle (area (0.0f, 0.0f, geometry.bodyWidth, geometry.height), cornerSize);
 
     drawOutline (g, geometry, outlineColour);
     drawTexts (g, geometry, textColour);
@@ -95,9 +104,9 @@ void TvoRockerSwitch::paint_Version2 (juce::Graphics& g)
     g.setColour (switchColour);
 
     if (cornerSize == 0.0f)
-        g.fillRect (juce::Rectangle<float> (k * geometry.halfWidth, 0.0f, geometry.halfWidth, geometry.height));
+        g.fillRect (area (k * geometry.halfWidth, 0.0f, geometry.halfWidth, geometry.height));
     else
-        g.fillRoundedRectangle (k * geometry.halfWidth + 4.0f, 4.0f, geometry.halfWidth - 8.0f, geometry.height - 8.0f, cornerSize - 2.0f);
+        g.fillRoundedRectangle (area (k * geometry.halfWidth + 4.0f, 4.0f, geometry.halfWidth - 8.0f, geometry.height - 8.0f), cornerSize - 2.0f);
 
     if (disabled)
         g.endTransparencyLayer();
@@ -107,8 +116,11 @@ void TvoRockerSwitch::paint_Version2 (juce::Graphics& g)
 void TvoRockerSwitch::mouseUp (const juce::MouseEvent& event)
 {
     // juce::Button's own mouse-up is not called: it would toggle the state a second time.
-    // A disabled switch still receives mouse events, but must not change.
-    if (! event.mods.isPopupMenu() && isEnabled())
+    // A disabled switch still receives mouse events, but must not change. Ctrl marks a
+    // popup click on every platform, not only where JUCE's popup modifier includes it.
+    const auto isPopupClick = event.mods.isPopupMenu() || event.mods.isCtrlDown();
+
+    if (! isPopupClick && isEnabled())
     {
         juce::Component::BailOutChecker checker (this);
 
