@@ -2,12 +2,7 @@
 
 #include <cmath>
 
-TvoRealisticLED::TvoRealisticLED()
-{
-    level = 0.4f;
-    ledColour = juce::Colour (0xFFFF0000);
-    repaint();
-}
+TvoRealisticLED::TvoRealisticLED() = default;
 
 float TvoRealisticLED::getDrawnLevel() const noexcept
 {

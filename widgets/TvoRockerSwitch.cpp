@@ -14,7 +14,6 @@ namespace
 TvoRockerSwitch::TvoRockerSwitch (juce::String name)
     : juce::ToggleButton (name)
 {
-    paintFunction = &TvoRockerSwitch::paint_Version1;
 }
 
 TvoRockerSwitch::~TvoRockerSwitch()
