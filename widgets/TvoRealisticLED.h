@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/**
+    A round indicator lamp with a glow, a highlight and a dark rim, whose brightness
+    follows `level`.
+
+    The lamp is sized by the component's width alone (the height is not used), so it
+    stays circular. The owner sets the public members directly; a change shows at the
+    next repaint.
+*/
+class TvoRealisticLED : public juce::Component
+{
+public:
+    /** Creates a red lamp at level 0.4. */
+    TvoRealisticLED();
+
+    /** The level that is drawn: `level` limited to 0...1, with a value that is not a
+        number taken as 0. */
+    float getDrawnLevel() const noexcept;
+
+    /** Draws glow, lamp, highlight and rim. */
+    void paint (juce::Graphics& g) override;
+
+    /** Places the lamp and the highlight discs for the current width. */
+    void resized() override;
+
+    //==============================================================================
+    /** Brightness, 0 (dark) to 1 (full colour); values outside are drawn at the nearer end. */
+    float level = 0.4f;
+
+    /** Hue of the lamp. */
+    juce::Colour ledColour { 0xFFFF0000 };
+
+    /** The lamp's disc. */
+    juce::Path ledPath;
+
+    /** The highlight's disc. */
+    juce::Path highlightPath;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TvoRealisticLED)
+};
