@@ -185,7 +185,7 @@ TEST (InstalledProductScanner, HandWrittenPropertyLists)
         { "empty", "", "(none)" },
         // Entities declared in the document are not expanded: one that recurses into markup
         // would otherwise never end.
-        { "declared entities", "<!DOCTYPE plist [<!ENTITY n \"<dict>&n;</dict>\"><!ENTITY v \"7\">]>"
+        { "declared entities", "<!DOCTYPE plist [ <!ENTITY n \"<dict>&n;</dict>\" > <!ENTITY v \"7\" > ]>"
                                "<plist><dict><key>CFBundleName</key><string>Synth</string><key>X</key><string>&n;</string>"
                                "<key>CFBundleShortVersionString</key><string>&v;</string>"
                                "<key>CFBundleIdentifier</key><string>com.tvo.a</string></dict></plist>",
