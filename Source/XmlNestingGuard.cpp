@@ -214,7 +214,7 @@ namespace
                 if (c == '/' && charAt (pos + 1) == '>')
                 {
                     pos += 2;
-                    return true;
+                    return depth < maxDepth;
                 }
 
                 if (c == '>')
