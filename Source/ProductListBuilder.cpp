@@ -2,6 +2,34 @@
 
 #include <limits>
 
+namespace
+{
+    // The normalised installed names are worked out once per build, not once per entry.
+    const MainComponent::AppInfo* findMatchingApp (const juce::String& catalogueName,
+                                                   const juce::Array<MainComponent::AppInfo>& installedApps,
+                                                   const juce::StringArray& normalisedAppNames)
+    {
+        const auto normalisedName = ProductListBuilder::normaliseName (catalogueName);
+
+        for (int i = 0; i < installedApps.size(); ++i)
+            if (normalisedAppNames[i] == normalisedName
+                || ProductListBuilder::MatchTvoAppNames (catalogueName, installedApps.getReference (i).name))
+                return &installedApps.getReference (i);
+
+        return nullptr;
+    }
+
+    juce::StringArray normaliseAll (const juce::Array<MainComponent::AppInfo>& installedApps)
+    {
+        juce::StringArray names;
+
+        for (const auto& app : installedApps)
+            names.add (ProductListBuilder::normaliseName (app.name));
+
+        return names;
+    }
+}
+
 ProductListBuilder::ProductList ProductListBuilder::build (juce::Array<FileListStruct>& files,
                                                            const juce::Array<MainComponent::AppInfo>& installedApps,
                                                            const juce::String& autoProduct,
@@ -9,6 +37,7 @@ ProductListBuilder::ProductList ProductListBuilder::build (juce::Array<FileListS
 {
     ProductList list;
     int nextGridPosition = 0;
+    const auto normalisedAppNames = normaliseAll (installedApps);
 
     for (auto& entry : files)
     {
@@ -16,7 +45,7 @@ ProductListBuilder::ProductList ProductListBuilder::build (juce::Array<FileListS
         {
             if (entry.Installer)
             {
-                if (const auto* app = findInstalledApp (entry, installedApps))
+                if (const auto* app = findMatchingApp (entry.name, installedApps, normalisedAppNames))
                 {
                     entry.installedVersion = app->version;
                     entry.updateAvailable = isNewerVersion (entry.VersionString, entry.installedVersion);
@@ -110,12 +139,12 @@ const juce::Array<juce::StringArray>& ProductListBuilder::productAliasGroups()
 
 bool ProductListBuilder::MatchTvoAppNames (const juce::String& catalogueName, const juce::String& installedName)
 {
-    const auto installed = normaliseName (installedName);
-
     for (const auto& group : productAliasGroups())
     {
         if (group.size() < 2 || group[0] != catalogueName)
             continue;
+
+        const auto installed = normaliseName (installedName);
 
         for (int i = 1; i < group.size(); ++i)
             if (normaliseName (group[i]) == installed)
@@ -134,11 +163,7 @@ bool ProductListBuilder::isSameProduct (const juce::String& catalogueName, const
 const MainComponent::AppInfo* ProductListBuilder::findInstalledApp (const FileListStruct& entry,
                                                                    const juce::Array<MainComponent::AppInfo>& installedApps)
 {
-    for (const auto& app : installedApps)
-        if (isSameProduct (entry.name, app.name))
-            return &app;
-
-    return nullptr;
+    return findMatchingApp (entry.name, installedApps, normaliseAll (installedApps));
 }
 
 bool ProductListBuilder::isNewerVersion (const juce::String& offeredVersion, const juce::String& installedVersion)
