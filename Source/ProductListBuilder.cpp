@@ -43,6 +43,9 @@ ProductListBuilder::ProductList ProductListBuilder::build (juce::Array<FileListS
     {
         if (belongsToGrid (entry, runsOnMac))
         {
+            entry.installedVersion = {};
+            entry.updateAvailable = false;
+
             if (entry.Installer)
             {
                 if (const auto* app = findMatchingApp (entry.name, installedApps, normalisedAppNames))
@@ -158,12 +161,6 @@ bool ProductListBuilder::isSameProduct (const juce::String& catalogueName, const
 {
     return normaliseName (catalogueName) == normaliseName (installedName)
         || MatchTvoAppNames (catalogueName, installedName);
-}
-
-const MainComponent::AppInfo* ProductListBuilder::findInstalledApp (const FileListStruct& entry,
-                                                                   const juce::Array<MainComponent::AppInfo>& installedApps)
-{
-    return findMatchingApp (entry.name, installedApps, normaliseAll (installedApps));
 }
 
 bool ProductListBuilder::isNewerVersion (const juce::String& offeredVersion, const juce::String& installedVersion)

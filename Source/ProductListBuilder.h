@@ -84,12 +84,9 @@ public:
     static bool MatchTvoAppNames (const juce::String& catalogueName, const juce::String& installedName);
 
     /** True when the installed application is this catalogue product: their normalised
-        names are equal (with case), or MatchTvoAppNames says so. */
+        names are equal (with case), or MatchTvoAppNames says so. The list build takes
+        the first installed application, in scan order, for which this holds. */
     static bool isSameProduct (const juce::String& catalogueName, const juce::String& installedName);
-
-    /** The first installed application that is the entry's product, in scan order. */
-    static const MainComponent::AppInfo* findInstalledApp (const FileListStruct& entry,
-                                                          const juce::Array<MainComponent::AppInfo>& installedApps);
 
     /** True when the offered version sorts after the installed one as plain text: code
         point by code point, with case, a prefix sorting first. So "1.10" is not newer
