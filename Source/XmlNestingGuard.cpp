@@ -1,0 +1,319 @@
+#include "XmlNestingGuard.h"
+
+#include <string_view>
+
+namespace
+{
+    bool isSpace (char c) noexcept
+    {
+        return c == ' ' || (c >= 9 && c <= 13);
+    }
+
+    // The ASCII characters JUCE's parser accepts in tag and attribute names. Other
+    // characters in a name are refused: how JUCE classes them depends on the locale.
+    bool isNameChar (char c) noexcept
+    {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+            || c == '_' || c == '-' || c == ':' || c == '.';
+    }
+
+    bool isHexDigit (char c) noexcept
+    {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+
+    class Scanner
+    {
+    public:
+        Scanner (std::string_view textToScan, int maximumDepth) noexcept
+            : text (textToScan), maxDepth (maximumDepth)
+        {
+        }
+
+        bool run()
+        {
+            if (! skipSpaceCommentsAndInstructions())
+                return false;
+
+            if (startsWith ("<!DOCTYPE") && ! skipDoctype())
+                return false;
+
+            if (! skipSpaceCommentsAndInstructions())
+                return false;
+
+            if (! (startsWith ("<") && isNameChar (charAt (pos + 1))))
+                return false;
+
+            if (! readStartTag())
+                return false;
+
+            while (depth > 0)
+            {
+                const auto next = text.find_first_of ("<&", pos);
+
+                if (next == std::string_view::npos)
+                    return false; // unclosed elements: the parser fails too
+
+                pos = next;
+
+                if (text[pos] == '&')
+                {
+                    if (! skipReference())
+                        return false;
+
+                    continue;
+                }
+
+                const auto c1 = charAt (pos + 1);
+
+                if (c1 == '/')
+                {
+                    // The parser closes the current element at the next '>', whatever
+                    // the name; without one it stops reading altogether.
+                    const auto close = text.find ('>', pos);
+
+                    if (close == std::string_view::npos)
+                        return true;
+
+                    pos = close + 1;
+                    --depth;
+                }
+                else if (startsWith ("<!--"))
+                {
+                    if (! skipPast ("-->", pos + 4))
+                        return false;
+                }
+                else if (startsWith ("<![CDATA["))
+                {
+                    if (! skipPast ("]]>", pos + 9))
+                        return false;
+                }
+                else if (c1 == '?')
+                {
+                    if (! skipPast ("?>", pos + 2))
+                        return false;
+                }
+                else if (isNameChar (c1))
+                {
+                    if (! readStartTag())
+                        return false;
+                }
+                else
+                {
+                    return false;
+                }
+            }
+
+            // The parser reads no further than the end of the document element.
+            return true;
+        }
+
+    private:
+        char charAt (size_t i) const noexcept
+        {
+            return i < text.size() ? text[i] : '\0';
+        }
+
+        bool startsWith (std::string_view s) const noexcept
+        {
+            return pos <= text.size() && text.compare (pos, s.size(), s) == 0;
+        }
+
+        bool startsWithIgnoringCase (size_t from, std::string_view s) const noexcept
+        {
+            if (from > text.size() || text.size() - from < s.size())
+                return false;
+
+            for (size_t i = 0; i < s.size(); ++i)
+                if (juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) text[from + i]) != (juce::juce_wchar) s[i])
+                    return false;
+
+            return true;
+        }
+
+        bool skipPast (std::string_view terminator, size_t from)
+        {
+            const auto found = from <= text.size() ? text.find (terminator, from) : std::string_view::npos;
+
+            if (found == std::string_view::npos)
+                return false;
+
+            pos = found + terminator.size();
+            return true;
+        }
+
+        void skipSpace() noexcept
+        {
+            while (pos < text.size() && isSpace (text[pos]))
+                ++pos;
+        }
+
+        bool skipSpaceCommentsAndInstructions()
+        {
+            for (;;)
+            {
+                skipSpace();
+
+                if (startsWith ("<!--"))
+                {
+                    if (! skipPast ("-->", pos + 4))
+                        return false;
+                }
+                else if (startsWith ("<?"))
+                {
+                    if (! skipPast ("?>", pos + 2))
+                        return false;
+                }
+                else
+                {
+                    return true;
+                }
+            }
+        }
+
+        // The parser skips a DOCTYPE block by counting '<' against '>', quotes or not.
+        bool skipDoctype() noexcept
+        {
+            pos += 9;
+
+            for (int open = 1; open > 0; ++pos)
+            {
+                if (pos >= text.size())
+                    return false;
+
+                if (text[pos] == '<')
+                    ++open;
+                else if (text[pos] == '>')
+                    --open;
+            }
+
+            return true;
+        }
+
+        void skipName() noexcept
+        {
+            while (pos < text.size() && isNameChar (text[pos]))
+                ++pos;
+        }
+
+        // pos is on a '<' followed by a name character.
+        bool readStartTag()
+        {
+            ++pos;
+            skipName();
+
+            for (;;)
+            {
+                skipSpace();
+
+                if (pos >= text.size())
+                    return false;
+
+                const auto c = text[pos];
+
+                if (c == '/' && charAt (pos + 1) == '>')
+                {
+                    pos += 2;
+                    return depth < maxDepth;
+                }
+
+                if (c == '>')
+                {
+                    ++pos;
+                    return ++depth <= maxDepth;
+                }
+
+                if (! isNameChar (c))
+                    return false;
+
+                skipName();
+                skipSpace();
+
+                if (charAt (pos) != '=')
+                    return false;
+
+                ++pos;
+                skipSpace();
+
+                const auto quote = charAt (pos);
+
+                if (quote != '"' && quote != '\'')
+                    return false;
+
+                ++pos;
+
+                for (;;)
+                {
+                    const auto next = text.find_first_of (quote == '"' ? "\"&" : "'&", pos);
+
+                    if (next == std::string_view::npos)
+                        return false;
+
+                    pos = next;
+
+                    if (text[pos] == quote)
+                    {
+                        ++pos;
+                        break;
+                    }
+
+                    if (! skipReference())
+                        return false;
+                }
+            }
+        }
+
+        // pos is on a '&'. Accepts exactly the references that JUCE's parser reads
+        // without looking anything up, so its reading position stays predictable.
+        bool skipReference()
+        {
+            const auto start = pos + 1;
+
+            for (std::string_view named : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+            {
+                if (startsWithIgnoringCase (start, named))
+                {
+                    pos = start + named.size();
+                    return true;
+                }
+            }
+
+            if (charAt (start) != '#')
+                return false;
+
+            const bool hex = charAt (start + 1) == 'x' || charAt (start + 1) == 'X';
+            auto i = start + (hex ? 2 : 1);
+            const auto maxDigits = hex ? 8 : 12;
+            int digits = 0;
+            long long value = 0;
+
+            while (i < text.size() && text[i] != ';')
+            {
+                const auto c = text[i];
+
+                if (! (hex ? isHexDigit (c) : (c >= '0' && c <= '9')) || ++digits > maxDigits)
+                    return false;
+
+                value = value * (hex ? 16 : 10) + juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) c);
+                ++i;
+            }
+
+            if (i >= text.size() || digits == 0 || value < 1 || value > 0x10ffff)
+                return false;
+
+            pos = i + 1;
+            return true;
+        }
+
+        std::string_view text;
+        size_t pos = 0;
+        int depth = 0;
+        const int maxDepth;
+    };
+}
+
+bool XmlNestingGuard::isWithinDepth (const juce::String& xmlText, int maxDepth)
+{
+    const std::string_view text (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    return Scanner (text, maxDepth).run();
+}
