@@ -88,7 +88,7 @@ namespace
 
         bool settleClosed()
         {
-            return testing_support::pumpUntil ([this] { return ! combo->isOpen && ! listIsShown(); });
+            return testing_support::pumpUntil ([this] { return ! combo->isOpen && ! listIsShown() && ! isClosing(); });
         }
 
         void openByClick()
@@ -299,13 +299,13 @@ TEST_F (ComboInWindow, HidingTheBoxWhileItsListClosesStillCleansUp)
     c.Hide();
     c.setVisible (false);
 
-    ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! c.isOpen; }));
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! c.isOpen && ! isClosing(); }));
     EXPECT_FALSE (listIsShown());
 
+    c.setVisible (true);
     mouse->click (elsewhere());
     EXPECT_FALSE (isClosing()) << "the combo no longer listens to the parent";
 
-    c.setVisible (true);
     mouse->click (mouse->centreOf (c));
     EXPECT_TRUE (listIsShown()) << "the next face click opens the list";
     EXPECT_EQ (animator().getComponentDestination (&c.listViewport), juce::Rectangle<int> (50, 44, 120, 96));
