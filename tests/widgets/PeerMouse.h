@@ -52,6 +52,21 @@ public:
         time += 1000;
     }
 
+    /** Turns the wheel over a point; positive deltaY scrolls up, as a wheel turned away. */
+    void wheel (juce::Point<float> p, float deltaX, float deltaY)
+    {
+        time += 10;
+        juce::MouseWheelDetails details;
+        details.deltaX = deltaX;
+        details.deltaY = deltaY;
+        details.isReversed = false;
+        details.isSmooth = false;
+        details.isInertial = false;
+
+        if (auto* peer = top.getPeer())
+            peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, p, time, details);
+    }
+
     /** Lets the driver's clock run on, e.g. to hold a press. */
     void wait (int milliseconds) { time += milliseconds; }
 

@@ -242,6 +242,29 @@ TEST_F (ComboInWindow, DraggingTheListScrollsItAndChoosesNothing)
     EXPECT_FALSE (isClosing());
 }
 
+TEST_F (ComboInWindow, TheWheelScrollsTheListWithoutAScrollBar)
+{
+    std::vector<std::pair<juce::String, int>> many;
+    for (int i = 1; i <= 12; ++i)
+        many.emplace_back ("Row " + juce::String (i), i);
+
+    auto& c = makeCombo ({ 50, 100, 120, 24 }, false, many);
+    ASSERT_NO_FATAL_FAILURE (openByClick());
+
+    const auto p = mouse->centreOf (*c.items[2]);
+    mouse->move (p);
+    mouse->wheel (p, 0.0f, -0.5f);
+    testing_support::pump (50);
+
+    EXPECT_GT (c.listViewport.getViewPositionY(), 0);
+    EXPECT_FALSE (c.listViewport.getVerticalScrollBar().isVisible());
+
+    mouse->wheel (p, 0.0f, 2.0f);
+    testing_support::pump (50);
+    EXPECT_EQ (c.listViewport.getViewPositionY(), 0);
+    EXPECT_TRUE (c.isOpen);
+}
+
 TEST_F (ComboInWindow, HoverLightsTheRowUnderThePointer)
 {
     auto& c = makeCombo();
