@@ -1,4 +1,4 @@
-#include "PeerMouse.h"
+#include "ScopedDesktopWindow.h"
 #include "TestSupport.h"
 #include "TvoRockerSwitch.h"
 
