@@ -477,10 +477,13 @@ TEST (DialogWindowOnScreen, BusyDialogTakesTheFocusAndAnswersEscapeWhilePassingI
     dialog.setTransform (juce::AffineTransform::scale (1.25f));
     window.addChildComponent (dialog);
 
+    // JUCE hands a modal child the focus only while its window has it.
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return window.getPeer() != nullptr && window.getPeer()->isFocused(); }));
+
     std::vector<bool> answers;
     dialog.Open (Dialog::busy, "Please wait...", "Downloading file list...", [&] (bool ok) { answers.push_back (ok); });
 
-    ASSERT_TRUE (testing_support::pumpUntil ([&] { return dialog.hasKeyboardFocus (true); }));
+    ASSERT_TRUE (dialog.hasKeyboardFocus (true));
     EXPECT_TRUE (dialog.isCurrentlyModal (true));
 
     auto* peer = window.getPeer();
