@@ -13,7 +13,7 @@ namespace
 {
     using Dialog = TvoDialogWindow;
 
-    /** Runs one piece of work off the message thread, on a juce::Thread or as a thread-pool
+    /** Runs one task off the message thread, on a juce::Thread or as a thread-pool
         job, and can ask it to exit the way its owner would. */
     class Worker
     {
