@@ -1,8 +1,12 @@
 #include "MouseDriver.h"
 
+#include "XErrorTolerance.h"
+
 MouseDriver::MouseDriver (juce::Component& targetToDrive)
     : target (&targetToDrive)
 {
+    testing_support::tolerateXErrors();
+
     window.setBounds (10, 10, juce::jmax (1, targetToDrive.getRight()), juce::jmax (1, targetToDrive.getBottom()));
     window.addAndMakeVisible (targetToDrive);
     window.setOpaque (false);
