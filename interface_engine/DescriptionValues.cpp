@@ -63,12 +63,17 @@ const void* DescriptionValues::findResource (const juce::String& fileName, int& 
     return BinaryData::getNamedResource (toResourceName (fileName).toRawUTF8(), size);
 }
 
+juce::String DescriptionValues::decodeText (const void* data, int size)
+{
+    if (data == nullptr || size <= 0)
+        return {};
+
+    return juce::String::fromUTF8 (static_cast<const char*> (data), size);
+}
+
 juce::String DescriptionValues::getResourceText (const juce::String& fileName)
 {
     int size = 0;
-
-    if (const auto* data = findResource (fileName, size); data != nullptr && size > 0)
-        return juce::String::fromUTF8 (static_cast<const char*> (data), size);
-
-    return {};
+    const auto* data = findResource (fileName, size);
+    return decodeText (data, size);
 }

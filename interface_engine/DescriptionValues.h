@@ -37,6 +37,10 @@ public:
         is empty or unknown. */
     static const void* findResource (const juce::String& fileName, int& size);
 
+    /** Bytes of a description or other text resource, decoded as UTF-8 (as descriptions
+        declare themselves). */
+    static juce::String decodeText (const void* data, int size);
+
     /** The resource a file name stands for, decoded as UTF-8 text; empty when unknown. */
     static juce::String getResourceText (const juce::String& fileName);
 };
