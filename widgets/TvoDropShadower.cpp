@@ -1,0 +1,57 @@
+#include "TvoDropShadower.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace
+{
+    int toIntSaturated (std::int64_t value)
+    {
+        return (int) std::clamp<std::int64_t> (value, std::numeric_limits<int>::min(),
+                                               std::numeric_limits<int>::max());
+    }
+}
+
+TvoDropShadower::TvoDropShadower (juce::Component& targetToShadow, juce::Colour colour, int radius,
+                                  juce::Point<int> offset, juce::Path shapeToCast)
+    : target (targetToShadow),
+      shape (std::move (shapeToCast))
+{
+    // Set field by field: DropShadow's constructor asserts on a radius of 0, which a
+    // description may well ask for.
+    shadow.colour = colour;
+    shadow.radius = radius;
+    shadow.offset = offset;
+
+    const std::int64_t r = radius;
+    setBounds (toIntSaturated ((std::int64_t) target.getX() + offset.x - r),
+               toIntSaturated ((std::int64_t) target.getY() + offset.y - r),
+               toIntSaturated (std::max<std::int64_t> (target.getWidth() + 2 * r, 0)),
+               toIntSaturated (std::max<std::int64_t> (target.getHeight() + 2 * r, 0)));
+
+    if (auto* parent = target.getParentComponent())
+        parent->addAndMakeVisible (this);
+    else
+        setVisible (true);
+
+    const auto dx = (float) (r - offset.x);
+    const auto dy = (float) (r - offset.y);
+
+    if (shape.isEmpty())
+        shape.addRectangle (dx, dy, (float) target.getWidth(), (float) target.getHeight());
+    else
+        shape.applyTransform (juce::AffineTransform::translation (dx, dy));
+
+    target.toFront (false);
+}
+
+TvoDropShadower::~TvoDropShadower() = default;
+
+void TvoDropShadower::paint (juce::Graphics& g)
+{
+    // The stored shape is drawn where the constructor put it: the shadow then lies under
+    // the widget, moved by the offset, inside the shadower's bounds.
+    if (auto* parent = getParentComponent(); parent != nullptr && parent->isVisible())
+        shadow.drawForPath (g, shape);
+}
