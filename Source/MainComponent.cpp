@@ -1,18 +1,188 @@
 #include "MainComponent.h"
 
-MainComponent::MainComponent()
+#include "InstalledProductScanner.h"
+#include "Platform.h"
+#include "TvoDialogWindow.h"
+
+#include "DescriptionValues.h"
+#include "PluginUI.h"
+#include "TvoCustomComboBox.h"
+
+namespace
 {
-    setSize (defaultWidth, defaultHeight);
+    juce::PropertiesFile::Options makeSettingsOptions (const juce::String& folder)
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = "Fetchwright";
+        options.filenameSuffix = ".globals";
+        options.folderName = folder;  // absolute: takes the place of the library sub-folder
+        options.osxLibrarySubFolder = "Application Support";
+        options.commonToAllUsers = false;
+        options.ignoreCaseOfKeyNames = false;
+        options.doNotSave = false;
+        options.millisecondsBeforeSaving = 3000;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        options.processLock = nullptr;
+        return options;
+    }
 }
 
-MainComponent::~MainComponent() = default;
-
-void MainComponent::paint (juce::Graphics& g)
+//==============================================================================
+MainComponent::MainComponent()
+    : MainComponent (juce::JUCEApplicationBase::getCommandLineParameterArray())
 {
-    g.fillAll (juce::Colour (0xFFF0F0F0));
+}
+
+MainComponent::MainComponent (const juce::StringArray& commandLineArguments)
+    : siteUrl (Platform::getServerRoot()),
+      catalogueUrl (Platform::getCatalogueAddress()),
+      downloadPingUrl (Platform::getDownloadCounterAddress())
+{
+    productViewport.setName ({});
+
+    if (commandLineArguments.size() > 0 && commandLineArguments[0].isNotEmpty())
+        autoProduct = commandLineArguments[0];
+
+    settingsFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName()
+                   + "/Tarvello/Fetchwright/";
+    settings = std::make_unique<juce::PropertiesFile> (makeSettingsOptions (settingsFolder));
+    settings->save();
+
+    addKeyListener (this);
+    setWantsKeyboardFocus (true);
+    addActionListener (this);
+
+    setSize (designWidth, designHeight);
+
+    ui = std::make_unique<PluginUI>();
+    addAndMakeVisible (*ui);
+    ui->tabbedComponent->setTabBarDepth (0);
+
+    MakeUI();
+
+    productViewport.setViewedComponent (&productGrid, false);
+    productViewport.setScrollBarsShown (true, false, true, false);
+    productViewport.setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::all);
+
+    if (auto* firstTab = ui->tabbedComponent->getTabContentComponent (0))
+        firstTab->addAndMakeVisible (productViewport);
+
+    resized();
+
+    dialog = std::make_unique<TvoDialogWindow> (false, true);
+    dialog->setSize (TvoDialogWindow::defaultWidth, TvoDialogWindow::defaultHeight);
+    dialog->setTransform (juce::AffineTransform::scale (1.25f));
+    ui->addChildComponent (*dialog);
+
+    downloadFolder = getTemporaryFolder();
+    settings->reload();
+
+    const auto savedFolder = GetGlobalOption (downloadFolderKey, {});
+
+    // In unattended mode the saved folder is never used.
+    if (savedFolder.isNotEmpty() && autoProduct.isEmpty())
+    {
+        downloadFolder = savedFolder;
+        ui->Update ("btn_UseCustomPath", 1.0, juce::dontSendNotification);
+
+        if (auto* label = ui->getLabel ("lbl_CustomPath"))
+            label->setText ("Download to: " + downloadFolder, juce::dontSendNotification);
+    }
+
+    installedApps = InstalledProductScanner::scanApplicationRoots();
+
+    sendActionMessage ("Start");
+}
+
+MainComponent::~MainComponent()
+{
+    // The members then go in reverse order: the engine's children that this component
+    // owns (viewport, dialog) leave their parents before the engine itself is deleted.
+    stopTimer();
+}
+
+//==============================================================================
+void MainComponent::MakeUI()
+{
+    ui->ParseXmlUI (DescriptionValues::getResourceText ("Fetchwright.xml"));
+
+    for (const auto* id : { "cmb_SelectExtraFile", "btn_DownloadExtraFile" })
+        if (auto* widget = ui->getChildComponentByID (id, nullptr, 0))
+            widget->setVisible (false);
+
+    extraCombo = dynamic_cast<TvoCustomComboBox*> (ui->getChildComponentByID ("cmb_SelectExtraFile"));
+
+    ui->valueCallback = [this] (const juce::String& productCode, const juce::String& id, double value)
+    {
+        handleInterfaceEvent (productCode, id, value);
+    };
+}
+
+void MainComponent::handleInterfaceEvent (const juce::String&, const juce::String&, double)
+{
+}
+
+juce::String MainComponent::getTemporaryFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+}
+
+juce::String MainComponent::GetGlobalOption (const juce::String& key, const juce::String& defaultValue)
+{
+    const auto value = settings != nullptr ? settings->getValue (key, {}) : juce::String();
+    return value.isNotEmpty() ? value : defaultValue;
 }
 
 juce::String MainComponent::getInterfaceProductName() const
 {
-    return {};
+    return ui != nullptr ? ui->productName : juce::String();
+}
+
+//==============================================================================
+void MainComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xFF000000));
+}
+
+void MainComponent::resized()
+{
+    if (ui == nullptr)
+        return;
+
+    const auto scale = juce::jmin ((float) getHeight() / (float) designHeight,
+                                   (float) getWidth() / (float) designWidth);
+
+    ui->setTransform (juce::AffineTransform::scale (scale));
+    ui->centreWithSize (ui->getWidth(), ui->getHeight());
+
+    productViewport.setBounds (10, 80, getWidth() - 20, getHeight() - 202);
+    productGrid.setBounds (productGrid.getX(), productGrid.getY(),
+                           getWidth() - 20 - productViewport.getScrollBarThickness(),
+                           productGrid.getHeight());
+}
+
+void MainComponent::actionListenerCallback (const juce::String& message)
+{
+    if (message == "Start")
+    {
+        if (dialog != nullptr)
+            dialog->Open (TvoDialogWindow::busy, "Please wait...", "Downloading file list...", nullptr);
+    }
+    else if (message == "CloseDownloader")
+    {
+    }
+    else if (message == "CloseDialog")
+    {
+        if (dialog != nullptr)
+            dialog->Close();
+    }
+}
+
+void MainComponent::timerCallback()
+{
+}
+
+bool MainComponent::keyPressed (const juce::KeyPress&, juce::Component*)
+{
+    return false;
 }

@@ -1,23 +1,31 @@
 #pragma once
 
+#include "FileListStruct.h"
+
+#include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class PluginUI;
+class TvoCustomComboBox;
+class TvoDialogWindow;
+
 /**
-    The window's content: 1024 x 768. It will host the interface engine, the product
-    grid and the program's dialogs; for now it stands as a plain surface.
+    The window's content and the owner of all of the installer's state: the settings
+    file, the interface built from the embedded description, the dialog window, the
+    product grid, the catalogue entries, the installed products and every worker.
+
+    Its constructor builds the interface and gathers the local facts (command line,
+    download folder, installed products) before the window is shown, then posts "Start"
+    to itself; the action-message handler is where work started on other threads comes
+    back to the message thread.
 */
-class MainComponent final : public juce::Component
+class MainComponent final : public juce::Component,
+                            public juce::ActionListener,
+                            public juce::ActionBroadcaster,
+                            public juce::Timer,
+                            public juce::KeyListener
 {
 public:
-    MainComponent();
-    ~MainComponent() override;
-
-    void paint (juce::Graphics& g) override;
-
-    /** The product name of the interface description this component shows, or an empty
-        string when it holds no interface engine. */
-    juce::String getInterfaceProductName() const;
-
     /** One installed product, as read from an application bundle's property list. */
     struct AppInfo
     {
@@ -26,9 +34,68 @@ public:
         juce::String identifier;
     };
 
-    static constexpr int defaultWidth = 1024;
-    static constexpr int defaultHeight = 768;
+    /** Reads the program's command line as JUCE stores it. */
+    MainComponent();
+
+    /** Takes the command-line arguments (without the program path) explicitly: the first
+        one, when not empty, switches on the unattended mode. */
+    explicit MainComponent (const juce::StringArray& commandLineArguments);
+
+    ~MainComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void actionListenerCallback (const juce::String& message) override;
+    void timerCallback() override;
+
+    using juce::Component::keyPressed;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* originatingComponent) override;
+
+    /** The settings value of the key, or the given default when it is empty or missing. */
+    juce::String GetGlobalOption (const juce::String& key, const juce::String& defaultValue);
+
+    /** The product name of the interface description, or an empty string without one. */
+    juce::String getInterfaceProductName() const;
+
+    //==============================================================================
+    // Read-only views for the window and for tests.
+    PluginUI* getInterface() const noexcept { return ui.get(); }
+    TvoDialogWindow* getDialog() const noexcept { return dialog.get(); }
+    juce::Viewport& getProductViewport() noexcept { return productViewport; }
+    juce::Component& getProductGrid() noexcept { return productGrid; }
+    const juce::String& getDownloadFolder() const noexcept { return downloadFolder; }
+    const juce::String& getAutoProduct() const noexcept { return autoProduct; }
+    const juce::Array<AppInfo>& getInstalledApps() const noexcept { return installedApps; }
+    juce::File getSettingsFile() const { return settings != nullptr ? settings->getFile() : juce::File(); }
+
+    static constexpr int designWidth = 1024;
+    static constexpr int designHeight = 768;
+    static constexpr const char* downloadFolderKey = "DownloadDestinationPath";
+    static constexpr const char* temporaryFolderText = "Destination: System Temporary Directory";
 
 private:
+    void MakeUI();
+    void handleInterfaceEvent (const juce::String& productCode, const juce::String& id, double value);
+    static juce::String getTemporaryFolder();
+
+    const juce::String siteUrl;
+    const juce::String catalogueUrl;
+    const juce::String downloadPingUrl;
+    juce::String settingsFolder;
+    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<PluginUI> ui;
+    std::unique_ptr<TvoDialogWindow> dialog;
+    juce::Component productGrid;
+    juce::Viewport productViewport;
+    TvoCustomComboBox* extraCombo = nullptr;
+    juce::Array<FileListStruct> files;
+    std::unique_ptr<juce::XmlDocument> catalogueXml;
+    std::unique_ptr<juce::FileChooser> folderChooser;
+    std::unique_ptr<juce::ChildProcess> installerProcess;
+    juce::String downloadFolder;
+    juce::String downloadedFilePath;
+    juce::String autoProduct;
+    juce::Array<AppInfo> installedApps;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

@@ -19,7 +19,7 @@ TEST (MainWindow, IsAFixedCentredWindowAroundTheContent)
 
     FetchwrightApplication::MainWindow window ("Fetchwright");
 
-    EXPECT_EQ (window.getName(), "Fetchwright v.1.0.0");
+    EXPECT_EQ (window.getName(), "Tarvello Installer v.1.0.0");
     EXPECT_TRUE (window.isUsingNativeTitleBar());
     EXPECT_FALSE (window.isResizable());
     EXPECT_EQ (window.getDesktopWindowStyleFlags() & juce::ComponentPeer::windowHasMaximiseButton, 0);

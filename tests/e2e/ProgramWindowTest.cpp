@@ -25,6 +25,7 @@ namespace
         {
             const testing_support::ScopedEnvironmentVariable homeSetting ("HOME", home.getFolder().getFullPathName());
             const testing_support::ScopedEnvironmentVariable server ("FETCHWRIGHT_SERVER", juce::String ("http://127.0.0.1:9/"));
+            const testing_support::ScopedEnvironmentVariable roots ("FETCHWRIGHT_APPLICATIONS", applications.getFolder().getFullPathName());
 
             char* const argv[] = { const_cast<char*> (FETCHWRIGHT_BINARY), nullptr };
 
@@ -63,7 +64,7 @@ namespace
         }
 
     private:
-        testing_support::TemporaryFolder home;
+        testing_support::TemporaryFolder home, applications;
         pid_t pid = 0;
         std::optional<int> exitStatus;
     };
@@ -128,6 +129,25 @@ namespace
             }
 
             return result;
+        }
+
+        /** The window's pixels as 0xRRGGBB values, row by row. */
+        std::vector<juce::uint32> grab (Window w, int width, int height) const
+        {
+            std::vector<juce::uint32> pixels;
+
+            if (auto* image = XGetImage (display, w, 0, 0, (unsigned int) width, (unsigned int) height, AllPlanes, ZPixmap))
+            {
+                pixels.reserve ((size_t) (width * height));
+
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        pixels.push_back ((juce::uint32) XGetPixel (image, x, y) & 0xFFFFFF);
+
+                XDestroyImage (image);
+            }
+
+            return pixels;
         }
 
         void askToClose (Window w) const
@@ -218,7 +238,7 @@ TEST (ProgramWindow, OpensAFixedWindowAndQuitsWithCodeZeroWhenAskedToClose)
             && display.title (window).isNotEmpty();
     }, 5000);
 
-    EXPECT_EQ (display.title (window), "Fetchwright v.1.0.0");
+    EXPECT_EQ (display.title (window), "Tarvello Installer v.1.0.0");
     EXPECT_EQ (attributes.width, 1024);
     EXPECT_EQ (attributes.height, 768);
 
@@ -278,4 +298,55 @@ TEST (ProgramWindow, SeveralInstancesRunSideBySide)
     EXPECT_EQ (second.waitForExit (300), std::nullopt);
     display.askToClose (secondWindow);
     EXPECT_EQ (second.waitForExit (10000), std::optional<int> (0));
+}
+
+TEST (ProgramWindow, ShowsTheBusyDialogCentredWhileTheCatalogueLoads)
+{
+    if (! testing_support::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    XDisplay display;
+    RunningProgram program;
+
+    const auto window = display.findWindowOf (program.getPid(), 20000);
+    ASSERT_NE (window, 0u);
+
+    // The catalogue server refuses the connection, so the busy box stays up while the
+    // request fails; it must be there within a second of the window.
+    constexpr juce::uint32 panel = 0xF0F0F0;
+    const auto shownAt = juce::Time::getMillisecondCounter();
+    juce::Rectangle<int> box;
+
+    while (juce::Time::getMillisecondCounter() - shownAt < 1000)
+    {
+        const auto pixels = display.grab (window, 1024, 768);
+
+        if (pixels.size() == 1024u * 768u)
+        {
+            auto at = [&] (int x, int y) { return pixels[(size_t) (y * 1024 + x)]; };
+            int left = -1, right = -1, top = -1, bottom = -1;
+
+            // Along a row through the box below its title, and a column near its right edge.
+            for (int x = 150; x < 874; ++x)
+                if (at (x, 450) != panel) { if (left < 0) left = x; right = x; }
+
+            for (int y = 150; y < 650; ++y)
+                if (at (740, y) != panel) { if (top < 0) top = y; bottom = y; }
+
+            box = { left, top, right - left + 1, bottom - top + 1 };
+
+            if (std::abs (box.getWidth() - 500) <= 2 && std::abs (box.getHeight() - 250) <= 2)
+                break;
+        }
+
+        juce::Thread::sleep (20);
+    }
+
+    EXPECT_NEAR (box.getCentreX(), 512, 2);
+    EXPECT_NEAR (box.getCentreY(), 384, 2);
+    EXPECT_NEAR (box.getWidth(), 500, 2);
+    EXPECT_NEAR (box.getHeight(), 250, 2);
+
+    display.askToClose (window);
+    EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
 }
