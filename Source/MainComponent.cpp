@@ -118,8 +118,115 @@ void MainComponent::MakeUI()
     };
 }
 
-void MainComponent::handleInterfaceEvent (const juce::String&, const juce::String&, double)
+void MainComponent::handleInterfaceEvent (const juce::String&, const juce::String& id, double value)
 {
+    if (id == "btn_About")
+    {
+        Platform::openWebPage (siteUrl);
+    }
+    else if (id == "lbl_Help")
+    {
+        Platform::openWebPage (Platform::getHelpPageAddress());
+    }
+    else if (id == "lbl_Title")
+    {
+        sendActionMessage ("Start");
+    }
+    else if (id == "btn_UseCustomPath")
+    {
+        if (value > 0)
+            chooseDownloadFolder();
+        else
+            useTemporaryFolder();
+    }
+    else if (id == "lbl_CustomPath")
+    {
+        const juce::File folder (downloadFolder);
+
+        if (downloadFolder.isNotEmpty() && juce::File::isAbsolutePath (downloadFolder) && folder.exists())
+            Platform::openDocument (folder);
+    }
+    else if (id == "btn_ShowExtraFiles")
+    {
+        if (value == 0.0 && extraCombo != nullptr)
+            extraCombo->Hide();
+
+        ui->ShowHideChildComponentList ({ "cmb_SelectExtraFile", "btn_DownloadExtraFile" }, nullptr, value > 0, 200);
+    }
+    else if (id == "btn_DownloadExtraFile")
+    {
+        confirmExtraFileDownload();
+    }
+}
+
+void MainComponent::chooseDownloadFolder()
+{
+    folderChooser = std::make_unique<juce::FileChooser> ("Select Destination Directory",
+                                                         juce::File::getSpecialLocation (juce::File::userDesktopDirectory),
+                                                         juce::String(), true, false, this);
+
+    folderChooser->launchAsync (juce::FileBrowserComponent::canSelectDirectories,
+                                [safeThis = juce::Component::SafePointer<MainComponent> (this)] (const juce::FileChooser& chooser)
+                                {
+                                    if (safeThis != nullptr)
+                                        safeThis->downloadFolderChosen (chooser.getResults());
+                                });
+}
+
+void MainComponent::downloadFolderChosen (const juce::Array<juce::File>& results)
+{
+    if (! results.isEmpty())
+    {
+        downloadFolder = results.getFirst().getFullPathName() + "/";
+        settings->setValue (downloadFolderKey, downloadFolder);
+
+        if (auto* label = ui->getLabel ("lbl_CustomPath"))
+            label->setText ("Download to: " + downloadFolder, juce::dontSendNotification);
+
+        return;
+    }
+
+    // Cancelled: the switch goes back off without telling anyone, and the saved folder stays.
+    if (auto* panel = ui->tabbedComponent->getTabContentComponentByTabName ("MAIN"))
+        if (auto* customPath = dynamic_cast<juce::Button*> (ui->getChildComponentByID ("btn_UseCustomPath", panel, 0)))
+            customPath->setToggleState (false, juce::dontSendNotification);
+
+    useTemporaryFolder();
+}
+
+void MainComponent::useTemporaryFolder()
+{
+    downloadFolder = getTemporaryFolder();
+
+    if (auto* label = ui->getLabel ("lbl_CustomPath"))
+        label->setText (temporaryFolderText, juce::dontSendNotification);
+}
+
+void MainComponent::confirmExtraFileDownload()
+{
+    if (extraCombo == nullptr || extraCombo->selectedText.isEmpty())
+    {
+        dialog->Open (TvoDialogWindow::notice, "ERROR", "Please select a file from the list", nullptr);
+        return;
+    }
+
+    const auto selectedId = extraCombo->selectedId;
+    auto* install = dynamic_cast<juce::Button*> (ui->getChildComponentByID ("btn_InstallAfterDownload"));
+    const auto installs = install != nullptr && install->getToggleState();
+
+    dialog->Open (TvoDialogWindow::confirmation, "Are you sure?",
+                  juce::String ("Click OK if you wish to download") + (installs ? " and install" : "") + ":\n\n"
+                      + extraCombo->selectedText,
+                  [safeThis = juce::Component::SafePointer<MainComponent> (this), selectedId] (bool confirmed)
+                  {
+                      if (confirmed && safeThis != nullptr)
+                          safeThis->StartDownload (selectedId);
+                  });
+}
+
+void MainComponent::StartDownload (int index)
+{
+    juce::ignoreUnused (index);
 }
 
 juce::String MainComponent::getTemporaryFolder()

@@ -54,6 +54,10 @@ public:
     /** The settings value of the key, or the given default when it is empty or missing. */
     juce::String GetGlobalOption (const juce::String& key, const juce::String& defaultValue);
 
+    /** Downloads the catalogue entry with this index into the download folder, with the
+        progress overlay, and installs or shows it when done. */
+    void StartDownload (int index);
+
     /** The product name of the interface description, or an empty string without one. */
     juce::String getInterfaceProductName() const;
 
@@ -76,6 +80,10 @@ public:
 private:
     void MakeUI();
     void handleInterfaceEvent (const juce::String& productCode, const juce::String& id, double value);
+    void chooseDownloadFolder();
+    void downloadFolderChosen (const juce::Array<juce::File>& results);
+    void useTemporaryFolder();
+    void confirmExtraFileDownload();
     static juce::String getTemporaryFolder();
 
     const juce::String siteUrl;
