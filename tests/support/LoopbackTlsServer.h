@@ -23,6 +23,9 @@ public:
     /** True when the server accepts connections. */
     bool isRunning() const noexcept                  { return running; }
 
+    /** Why the server is not running, when it is not. */
+    const juce::String& getProblem() const noexcept  { return problem; }
+
     /** "https://127.0.0.1:<port>" followed by pathAndQuery. */
     juce::String getUrl (const juce::String& pathAndQuery) const;
 
@@ -36,6 +39,7 @@ private:
     std::unique_ptr<juce::ChildProcess> process;
     int port = 0;
     bool running = false;
+    juce::String problem;
 
     JUCE_DECLARE_NON_COPYABLE (LoopbackTlsServer)
 };
