@@ -185,11 +185,6 @@ HttpTransfer::Outcome HttpTransfer::perform()
     if (! initialiseLibcurl() || ! isHttpAddress (address))
         return Outcome::failed;
 
-    std::unique_ptr<CURL, void (*) (CURL*)> curl (curl_easy_init(), curl_easy_cleanup);
-
-    if (curl == nullptr)
-        return Outcome::failed;
-
     curl_slist* lines = nullptr;
 
     for (const auto& line : extraHeaders)
@@ -197,16 +192,25 @@ HttpTransfer::Outcome HttpTransfer::perform()
             if (auto* appended = curl_slist_append (lines, line.trim().toRawUTF8()))
                 lines = appended;
 
+    // Everything libcurl is given is declared before the handle, so that it is still
+    // there while curl_easy_cleanup closes the cached connections.
     std::unique_ptr<curl_slist, void (*) (curl_slist*)> headerList (lines, curl_slist_free_all);
-
-    Callbacks callbacks { *this, curl.get() };
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    Callbacks callbacks { *this, nullptr };
+
+    std::unique_ptr<CURL, void (*) (CURL*)> curl (curl_easy_init(), curl_easy_cleanup);
+
+    if (curl == nullptr)
+        return Outcome::failed;
+
     auto* handle = curl.get();
+    callbacks.curl = handle;
 
     curl_easy_setopt (handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt (handle, CURLOPT_HTTPGET, 1L);
     curl_easy_setopt (handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt (handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt (handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);   // a proxy's CONNECT reply is not the response
     curl_easy_setopt (handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt (handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt (handle, CURLOPT_CONNECTTIMEOUT_MS, (long) connectTimeoutMs);
