@@ -1,0 +1,280 @@
+#include "HttpTransfer.h"
+
+#include <curl/curl.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+    bool isRedirectStatus (long status)
+    {
+        return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    }
+
+    bool initialiseLibcurl()
+    {
+        // Thread-safe since libcurl 7.84; done once for the process and never undone,
+        // because JUCE's own streams share the library.
+        static const bool initialised = curl_global_init (CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        return initialised;
+    }
+}
+
+//==============================================================================
+/** What libcurl's callbacks see of one perform() call. */
+struct HttpTransfer::Callbacks
+{
+    HttpTransfer& transfer;
+    CURL* curl;
+
+    // The response being received in the current hop.
+    bool locationSeen = false;
+    bool chunked = false;
+    juce::int64 contentLength = -1;
+    bool isRedirect = false;
+    bool finalSeen = false;
+    bool stopped = false;
+
+    void startHop()
+    {
+        locationSeen = chunked = isRedirect = finalSeen = stopped = false;
+        contentLength = -1;
+    }
+
+    static size_t header (char* buffer, size_t size, size_t count, void* userData)
+    {
+        auto& self = *static_cast<Callbacks*> (userData);
+        const auto length = size * count;
+
+        // Trailers of a chunked body come after the final headers and change nothing.
+        if (self.finalSeen)
+            return length;
+
+        const juce::String line (juce::String::fromUTF8 (buffer, (int) length).trimEnd());
+
+        if (line.startsWith ("HTTP/"))
+        {
+            self.locationSeen = self.chunked = false;
+            self.contentLength = -1;
+            return length;
+        }
+
+        if (line.isNotEmpty())
+        {
+            const auto name = line.upToFirstOccurrenceOf (":", false, false).trim();
+            const auto value = line.fromFirstOccurrenceOf (":", false, false).trim();
+
+            if (name.equalsIgnoreCase ("Location"))
+                self.locationSeen = value.isNotEmpty();
+            else if (name.equalsIgnoreCase ("Content-Length") && value.containsOnly ("0123456789") && value.isNotEmpty())
+                self.contentLength = value.getLargeIntValue();
+            else if (name.equalsIgnoreCase ("Transfer-Encoding") && value.containsIgnoreCase ("chunked"))
+                self.chunked = true;
+
+            return length;
+        }
+
+        // The blank line that ends one response's headers.
+        long status = 0;
+        curl_easy_getinfo (self.curl, CURLINFO_RESPONSE_CODE, &status);
+
+        if (status >= 100 && status < 200)
+            return length;
+
+        if (isRedirectStatus (status) && self.locationSeen)
+        {
+            self.isRedirect = true;
+            return length;
+        }
+
+        self.finalSeen = true;
+
+        if (self.transfer.onResponse != nullptr
+            && ! self.transfer.onResponse ((int) status, self.chunked ? -1 : self.contentLength))
+        {
+            self.stopped = true;
+            return 0;
+        }
+
+        return length;
+    }
+
+    static size_t write (char* data, size_t size, size_t count, void* userData)
+    {
+        auto& self = *static_cast<Callbacks*> (userData);
+        const auto length = size * count;
+
+        // The bodies of redirects are of no interest.
+        if (! self.finalSeen)
+            return length;
+
+        if (self.transfer.onData != nullptr && ! self.transfer.onData (data, length))
+        {
+            self.stopped = true;
+            return 0;
+        }
+
+        return length;
+    }
+
+    static int progress (void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        // libcurl calls this at least about once a second, also while nothing arrives:
+        // the fallback for a cancel() that found no socket to shut down.
+        return static_cast<Callbacks*> (userData)->transfer.cancelled.load() ? 1 : 0;
+    }
+
+    static curl_socket_t openSocket (void* userData, curlsocktype, curl_sockaddr* address)
+    {
+        auto& transfer = static_cast<Callbacks*> (userData)->transfer;
+        const std::lock_guard<std::mutex> lock (transfer.socketLock);
+
+        if (transfer.cancelled.load())
+            return CURL_SOCKET_BAD;
+
+        const auto socket = ::socket (address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+
+        if (socket < 0)
+            return CURL_SOCKET_BAD;
+
+        transfer.openSockets.insert (socket);
+        return socket;
+    }
+
+    static int closeSocket (void* userData, curl_socket_t socket)
+    {
+        auto& transfer = static_cast<Callbacks*> (userData)->transfer;
+
+        // Closed under the lock, so that cancel() can never shut down a number that
+        // another part of the program has been given in the meantime.
+        const std::lock_guard<std::mutex> lock (transfer.socketLock);
+        transfer.openSockets.erase (socket);
+        return ::close (socket);
+    }
+};
+
+//==============================================================================
+HttpTransfer::HttpTransfer (const juce::String& addressToGet, int connectTimeout, size_t receiveBuffer)
+    : address (addressToGet),
+      connectTimeoutMs (juce::jmax (0, connectTimeout)),
+      receiveBufferSize (juce::jlimit ((size_t) CURL_MAX_WRITE_SIZE, (size_t) CURL_MAX_READ_SIZE, receiveBuffer))
+{
+}
+
+HttpTransfer::~HttpTransfer() = default;
+
+bool HttpTransfer::isHttpAddress (const juce::String& text)
+{
+    return text.startsWithIgnoreCase ("http://") || text.startsWithIgnoreCase ("https://");
+}
+
+void HttpTransfer::cancel()
+{
+    const std::lock_guard<std::mutex> lock (socketLock);
+    cancelled = true;
+
+    // Wakes libcurl out of its wait on these sockets; they stay open until libcurl
+    // closes them through closeSocket.
+    for (auto socket : openSockets)
+        ::shutdown (socket, SHUT_RDWR);
+}
+
+HttpTransfer::Outcome HttpTransfer::perform()
+{
+    if (! initialiseLibcurl() || ! isHttpAddress (address))
+        return Outcome::failed;
+
+    curl_slist* lines = nullptr;
+
+    for (const auto& line : extraHeaders)
+        if (line.trim().isNotEmpty())
+            if (auto* appended = curl_slist_append (lines, line.trim().toRawUTF8()))
+                lines = appended;
+
+    // Everything libcurl is given is declared before the handle, so that it is still
+    // there while curl_easy_cleanup closes the cached connections.
+    std::unique_ptr<curl_slist, void (*) (curl_slist*)> headerList (lines, curl_slist_free_all);
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    Callbacks callbacks { *this, nullptr };
+
+    std::unique_ptr<CURL, void (*) (CURL*)> curl (curl_easy_init(), curl_easy_cleanup);
+
+    if (curl == nullptr)
+        return Outcome::failed;
+
+    auto* handle = curl.get();
+    callbacks.curl = handle;
+
+    curl_easy_setopt (handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt (handle, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt (handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt (handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt (handle, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);   // a proxy's CONNECT reply is not the response
+    curl_easy_setopt (handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt (handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt (handle, CURLOPT_CONNECTTIMEOUT_MS, (long) connectTimeoutMs);
+    curl_easy_setopt (handle, CURLOPT_BUFFERSIZE, (long) receiveBufferSize);
+    curl_easy_setopt (handle, CURLOPT_USERAGENT, "Fetchwright/1.0.0");
+    curl_easy_setopt (handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt (handle, CURLOPT_HEADERFUNCTION, &Callbacks::header);
+    curl_easy_setopt (handle, CURLOPT_HEADERDATA, &callbacks);
+    curl_easy_setopt (handle, CURLOPT_WRITEFUNCTION, &Callbacks::write);
+    curl_easy_setopt (handle, CURLOPT_WRITEDATA, &callbacks);
+    curl_easy_setopt (handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt (handle, CURLOPT_XFERINFOFUNCTION, &Callbacks::progress);
+    curl_easy_setopt (handle, CURLOPT_XFERINFODATA, &callbacks);
+    curl_easy_setopt (handle, CURLOPT_OPENSOCKETFUNCTION, &Callbacks::openSocket);
+    curl_easy_setopt (handle, CURLOPT_OPENSOCKETDATA, &callbacks);
+    curl_easy_setopt (handle, CURLOPT_CLOSESOCKETFUNCTION, &Callbacks::closeSocket);
+    curl_easy_setopt (handle, CURLOPT_CLOSESOCKETDATA, &callbacks);
+
+    if (headerList != nullptr)
+        curl_easy_setopt (handle, CURLOPT_HTTPHEADER, headerList.get());
+
+    auto current = address;
+
+    for (int hop = 0;; ++hop)
+    {
+        callbacks.startHop();
+        curl_easy_setopt (handle, CURLOPT_URL, current.toRawUTF8());
+
+        if (cancelled.load())
+            return Outcome::cancelled;
+
+        const auto result = curl_easy_perform (handle);
+
+        if (cancelled.load())
+            return Outcome::cancelled;
+
+        if (callbacks.stopped)
+            return Outcome::stopped;
+
+        if (result != CURLE_OK)
+        {
+            errorText = juce::String::fromUTF8 (errorBuffer[0] != 0 ? errorBuffer : curl_easy_strerror (result));
+            return Outcome::failed;
+        }
+
+        if (! callbacks.isRedirect)
+            return callbacks.finalSeen ? Outcome::complete : Outcome::failed;
+
+        if (hop >= maxRedirects)
+        {
+            errorText = "Too many redirects";
+            return Outcome::failed;
+        }
+
+        char* next = nullptr;
+
+        if (curl_easy_getinfo (handle, CURLINFO_REDIRECT_URL, &next) != CURLE_OK
+            || next == nullptr
+            || ! isHttpAddress (juce::String::fromUTF8 (next)))
+        {
+            errorText = "Unusable redirect";
+            return Outcome::failed;
+        }
+
+        current = juce::String::fromUTF8 (next);
+    }
+}
