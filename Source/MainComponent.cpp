@@ -1,6 +1,9 @@
 #include "MainComponent.h"
 
+#include "AsyncHttpStringGet.h"
+#include "CatalogueParser.h"
 #include "InstalledProductScanner.h"
+#include "ProductListBuilder.h"
 #include "Platform.h"
 #include "TvoDialogWindow.h"
 
@@ -272,8 +275,7 @@ void MainComponent::actionListenerCallback (const juce::String& message)
 {
     if (message == "Start")
     {
-        if (dialog != nullptr)
-            dialog->Open (TvoDialogWindow::busy, "Please wait...", "Downloading file list...", nullptr);
+        Start();
     }
     else if (message == "CloseDownloader")
     {
@@ -283,6 +285,86 @@ void MainComponent::actionListenerCallback (const juce::String& message)
         if (dialog != nullptr)
             dialog->Close();
     }
+}
+
+//==============================================================================
+void MainComponent::Start()
+{
+    dialog->Open (TvoDialogWindow::busy, "Please wait...", "Downloading file list...", nullptr);
+    FetchOnlineDatabase ([this] (const juce::String& result) { buildProductList (result); });
+}
+
+void MainComponent::FetchOnlineDatabase (std::function<void (const juce::String&)> resultHandler)
+{
+    // Replacing the request drops the previous one and whatever it has not delivered yet.
+    httpRequest = std::make_unique<AsyncHttpStringGet> (catalogueUrl,
+                                                        [this, resultHandler] (const juce::String& reply)
+                                                        {
+                                                            parseCatalogue (reply, resultHandler);
+                                                        },
+                                                        2);
+}
+
+void MainComponent::parseCatalogue (const juce::String& reply, const std::function<void (const juce::String&)>& resultHandler)
+{
+    auto parsed = CatalogueParser::parse (reply, catalogueXml);
+
+    if (parsed.result == "OK")
+    {
+        clearCatalogue();
+        files = std::move (parsed.files);
+    }
+
+    resultHandler (parsed.result);
+}
+
+void MainComponent::clearCatalogue()
+{
+    files.clear();
+
+    if (extraCombo != nullptr)
+    {
+        extraCombo->Hide();
+        extraCombo->clear();
+    }
+}
+
+void MainComponent::buildProductList (const juce::String& result)
+{
+    if (auto notice = ProductListBuilder::getNoticeFor (result))
+    {
+        dialog->Open (TvoDialogWindow::notice, notice->title, notice->text, nullptr);
+        return;
+    }
+
+    if (result != "OK")
+        return;
+
+    auto list = ProductListBuilder::build (files, installedApps, autoProduct, Platform::countsAsMac());
+
+    for (auto& entry : list.mainList)
+        DownloadImage (entry);
+
+    if (extraCombo != nullptr)
+    {
+        for (const auto& item : list.extraFiles)
+            extraCombo->addItem (item.text, item.id);
+
+        extraCombo->setSelectedId (list.extraFileIdToSelect);
+    }
+
+    dialog->Close();
+
+    if (list.unattendedIndex >= 0)
+    {
+        ui->Update ("btn_InstallAfterDownload", 1.0, juce::dontSendNotification);
+        StartDownload (list.unattendedIndex);
+    }
+}
+
+void MainComponent::DownloadImage (FileListStruct& entry)
+{
+    juce::ignoreUnused (entry);
 }
 
 void MainComponent::timerCallback()

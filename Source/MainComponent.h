@@ -5,6 +5,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class AsyncHttpStringGet;
 class PluginUI;
 class TvoCustomComboBox;
 class TvoDialogWindow;
@@ -79,6 +80,12 @@ public:
 
 private:
     void MakeUI();
+    void Start();
+    void FetchOnlineDatabase (std::function<void (const juce::String&)> resultHandler);
+    void parseCatalogue (const juce::String& reply, const std::function<void (const juce::String&)>& resultHandler);
+    void buildProductList (const juce::String& result);
+    void clearCatalogue();
+    void DownloadImage (FileListStruct& entry);
     void handleInterfaceEvent (const juce::String& productCode, const juce::String& id, double value);
     void chooseDownloadFolder();
     void downloadFolderChosen (const juce::Array<juce::File>& results);
@@ -97,6 +104,7 @@ private:
     juce::Viewport productViewport;
     TvoCustomComboBox* extraCombo = nullptr;
     juce::Array<FileListStruct> files;
+    std::unique_ptr<AsyncHttpStringGet> httpRequest;
     std::unique_ptr<juce::XmlDocument> catalogueXml;
     std::unique_ptr<juce::FileChooser> folderChooser;
     std::unique_ptr<juce::ChildProcess> installerProcess;
