@@ -24,13 +24,17 @@ namespace
             const juce::String id (i);
             const auto place = " PosX=\"last+3\" PosY=\"" + juce::String (i % 2 == 0 ? "bottom-80" : "last") + "\" Width=\"10%\" Height=\"30\"";
 
-            switch (i % 6)
+            switch (i % 10)
             {
                 case 0: text << "<Parameter ID=\"lbl_" << id << "\" Type=\"Label\"" << place << "><Label Color=\"0xFF101010\" Style=\"Bold\" Justify=\"Centered\" Mouse=\"true\">Label " << id << "</Label></Parameter>\n"; break;
                 case 1: text << "<Parameter ID=\"tgl_" << id << "\" Type=\"ToggleButton\" Label=\"Toggle\" Default=\"1\"" << place << "/>\n"; break;
                 case 2: text << "<Parameter ID=\"rad_" << id << "\" Type=\"RadioButton\" Label=\"Radio\"" << place << "><RadioButton GroupID=\"3\" Edge=\"Left\" OffColor=\"0xFF808080\" OnColor=\"0xFF202020\"/></Parameter>\n"; break;
                 case 3: text << "<Parameter ID=\"btn_" << id << "\" Type=\"TextButton\" Label=\"Button\" Shadow=\"0x80000000,6,2,2\"" << place << "><TextButton Color=\"0xFF606060\"/></Parameter>\n"; break;
                 case 4: text << "<Parameter ID=\"cmb_" << id << "\" Type=\"ComboBox\" Label=\"Choose\" Default=\"2\"" << place << "><ComboBox><Item ID=\"1\" Text=\"One\"/><Item ID=\"2\" Text=\"Two\"/><Item ID=\"3\" Text=\"Three\"/></ComboBox></Parameter>\n"; break;
+                case 5: text << "<Parameter ID=\"rck_" << id << "\" Type=\"RockerSwitch\" Label=\"Switch\" Default=\"1\" Shadow=\"0x80000000,6,2,2\"" << place << "><RockerSwitch Version=\"2\" Style=\"Rounded\" FullSize=\"true\"/></Parameter>\n"; break;
+                case 6: text << "<Parameter ID=\"ccb_" << id << "\" Type=\"CustomComboBox\" Label=\"List\" Default=\"2\"" << place << "><CustomComboBox AnimationTime=\"150\" TextColor=\"0xFF121222\"><Item ID=\"1\" Text=\"One\"/><Item ID=\"2\" Text=\"Two\"/><Item ID=\"3\" Text=\"Three\"/></CustomComboBox></Parameter>\n"; break;
+                case 7: text << "<Parameter ID=\"sqb_" << id << "\" Type=\"SquareButton\" Label=\"Square\"" << place << "><SquareButton TextOn=\"On\" TextOff=\"Off\" Color=\"0xFF606060\"/></Parameter>\n"; break;
+                case 8: text << "<Parameter ID=\"img_" << id << "\" Type=\"ImgButton\"" << place << "><ImgButton ButtonImage=\"icon.png\" ButtonType=\"Latch\"/></Parameter>\n"; break;
                 default: text << "<Parameter ID=\"grp_" << id << "\" Type=\"Group\" Label=\"Group\" Style=\"Filled\"" << place << "/>\n"; break;
             }
         }

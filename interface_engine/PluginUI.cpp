@@ -3,6 +3,8 @@
 #include "DescriptionValues.h"
 #include "Platform.h"
 
+#include <limits>
+
 //==============================================================================
 PluginUI::TvoTabbedComponent::TvoTabbedComponent()
     : juce::TabbedComponent (juce::TabbedButtonBar::TabsAtTop)
@@ -292,16 +294,16 @@ const PluginUI::ElementType* PluginUI::findElementType (const juce::String& type
     static const ElementType table[] =
     {
         { "ImgKnob",          nullptr,                       true },
-        { "ImgButton",        nullptr,                       true },
-        { "SquareButton",     nullptr,                       true },
-        { "SVGButton",        nullptr,                       true },
-        { "SingleImgButton",  nullptr,                       true },
+        { "ImgButton",        &PluginUI::buildImgButton,     true },
+        { "SquareButton",     &PluginUI::buildSquareButton,  true },
+        { "SVGButton",        &PluginUI::buildSVGButton,     true },
+        { "SingleImgButton",  &PluginUI::buildSingleImgButton, true },
         { "ImgSlider",        nullptr,                       true },
         { "Slider",           nullptr,                       true },
         { "CustomSlider",     nullptr,                       true },
         { "CustomKnob",       nullptr,                       true },
         { "ComboBox",         &PluginUI::buildComboBox,      true },
-        { "CustomComboBox",   nullptr,                       true },
+        { "CustomComboBox",   &PluginUI::buildCustomComboBox, true },
         { "ToggleButton",     &PluginUI::buildToggleButton,  false },
         { "RadioButton",      &PluginUI::buildRadioButton,   true },
         { "TextButton",       &PluginUI::buildTextButton,    true },
@@ -319,8 +321,8 @@ const PluginUI::ElementType* PluginUI::findElementType (const juce::String& type
         { "vuMeter3",         nullptr,                       true },
         { "ImgAnimation",     nullptr,                       true },
         { "SlideMenu",        nullptr,                       true },
-        { "RockerSwitch",     nullptr,                       true },
-        { "LED",              nullptr,                       true },
+        { "RockerSwitch",     &PluginUI::buildRockerSwitch,  true },
+        { "LED",              &PluginUI::buildLED,           true },
         { "Include",          nullptr,                       true },
         { "RollerBox",        nullptr,                       true },
     };
@@ -358,6 +360,200 @@ void PluginUI::buildGroup (ParameterInfo& info)
     frame->setComponentID (info.id);
 }
 
+void PluginUI::buildImgButton (ParameterInfo& info)
+{
+    const auto& element = *info.widgetElement;
+    const auto imageName = element.getStringAttribute ("ButtonImage");
+    const auto latching = element.getStringAttribute ("ButtonType") == "Latch";
+    // No strip has fewer than one frame: the frame height divides by the count.
+    const auto frames = juce::jmax (1, DescriptionValues::readPlainInteger (element.getStringAttribute ("Frames", "2")));
+    const auto reversed = element.getStringAttribute ("Action") == "Reversed";
+    const auto mouse = element.getBoolAttribute ("Mouse", true);
+    const auto autoRepeat = element.getBoolAttribute ("AutoRepeat", false);
+
+    int size = 0;
+    const auto* data = DescriptionValues::findResource (imageName, size);
+
+    if (data == nullptr)
+        return;
+
+    auto* button = placeWidget (imgButtons,
+                                std::make_unique<ImgToggleButton> (juce::ImageCache::getFromMemory (data, size),
+                                                                   frames, latching, reversed),
+                                info, Naming::nameAndTitle);
+
+    if (autoRepeat)
+        button->setRepeatSpeed (1000, 500, 100);
+
+    if (latching)
+    {
+        button->setToggleState (info.defaultValue > 0, juce::dontSendNotification);
+        button->addListener (this);
+    }
+    else
+    {
+        button->onClick = onMomentaryButtonClick (info.id, info.helpText, *button);
+    }
+
+    button->setInterceptsMouseClicks (mouse, mouse);
+}
+
+void PluginUI::buildSquareButton (ParameterInfo& info)
+{
+    const auto& element = *info.widgetElement;
+    const auto latching = element.getStringAttribute ("ButtonType", "Latch") == "Latch";
+    const auto imageName = element.getStringAttribute ("ButtonImage");
+    const auto imageWidth = DescriptionValues::readPlainInteger (element.getStringAttribute ("ButtonImageWidth", "0"));
+    const auto imageHeight = DescriptionValues::readPlainInteger (element.getStringAttribute ("ButtonImageHeight", "0"));
+    const auto imageOpacity = element.getStringAttribute ("ButtonImageOpacity", "1.0").getDoubleValue();
+    const auto textOn = element.getStringAttribute ("TextOn");
+    const auto textOff = element.getStringAttribute ("TextOff");
+    const auto round = element.getStringAttribute ("Style") == "Round";
+    const auto colour = DescriptionValues::readColour (element.getStringAttribute ("Color"));
+    const auto disabled = element.getBoolAttribute ("Disabled", false);
+    const auto position = element.getStringAttribute ("LabelPosition", "Top");
+    const auto autoRepeat = element.getBoolAttribute ("AutoRepeat", false);
+    const auto noDragConflict = element.getBoolAttribute ("NoDragConflict", false);
+
+    auto square = std::make_unique<TvoSquareButton2> (info.label, ! latching);
+    square->noDragConflict = noDragConflict;
+
+    auto* button = placeWidget (toggleButtons, std::move (square), info, Naming::titleOnly);
+    button->setColour (juce::TextButton::buttonColourId, colour);
+    button->setEnabled (! disabled);
+    button->isRound = round;
+
+    if (autoRepeat)
+        button->setRepeatSpeed (1000, 500, 100);
+
+    int size = 0;
+
+    if (const auto* data = DescriptionValues::findResource (imageName, size))
+    {
+        button->image = juce::ImageCache::getFromMemory (data, size);
+        button->imageOpacity = DescriptionValues::toFloatLimited (imageOpacity, 0.0f, 1.0f);
+        button->imageWidth = imageWidth;
+        button->imageHeight = imageHeight;
+        button->repaint();
+    }
+
+    if (textOn.isNotEmpty() || textOff.isNotEmpty())
+    {
+        button->textOff = textOff;
+        button->textOn = textOn.isNotEmpty() ? textOn : textOff;
+        button->repaint();
+    }
+
+    if (latching)
+    {
+        button->setToggleState (info.defaultValue > 0, juce::dontSendNotification);
+        button->addListener (this);
+    }
+    else
+    {
+        button->onClick = onMomentaryButtonClick (info.id, info.helpText, *button);
+    }
+
+    juce::Path shape;
+    const auto area = button->getLocalBounds().toFloat();
+
+    if (round)
+        shape.addEllipse (area);
+    else
+        shape.addRoundedRectangle (area, 2.0f);
+
+    addDropShadow (info, *button, shape);
+
+    // Otherwise the button shows the Label as its own text.
+    if (info.label.isNotEmpty() && textOn.isNotEmpty() && textOff.isNotEmpty())
+        addCaptionLabel (info, *button, position);
+}
+
+void PluginUI::buildSVGButton (ParameterInfo& info)
+{
+    const auto& element = *info.widgetElement;
+    const auto svgName = element.getStringAttribute ("SVGFile");
+    const auto latching = element.getStringAttribute ("ButtonType", "Latch").startsWithIgnoreCase ("Latch");
+    const auto textOn = element.getStringAttribute ("TextOn");
+    const auto textOff = element.getStringAttribute ("TextOff");
+    const auto colourOn = DescriptionValues::readColour (element.getStringAttribute ("ColorOn", "0xFFE0E0E0"));
+    const auto colourOff = DescriptionValues::readColour (element.getStringAttribute ("ColorOff", "0xFF303030"));
+    const auto disabled = element.getBoolAttribute ("Disabled", false);
+    const auto position = element.getStringAttribute ("LabelPosition", "Top");
+    const auto opacity = element.getStringAttribute ("Opacity", "1.0").getDoubleValue();
+    const auto fadeOutMs = DescriptionValues::toFloatLimited (element.getStringAttribute ("FadeOutMs", "250").getDoubleValue(),
+                                                              -1.0f, std::numeric_limits<float>::max());
+    const auto autoRepeat = element.getBoolAttribute ("AutoRepeat", false);
+
+    auto svg = std::make_unique<TvoSVGButton> (latching);
+
+    // A fade time that is not above 0 has no fade to divide into steps: such a button
+    // does not flash at all.
+    const auto flashes = fadeOutMs > 0.0f;
+    svg->flashStep = flashes ? (1000.0f / fadeOutMs) / 25.0f : 0.0f;
+
+    auto* button = placeWidget (toggleButtons, std::move (svg), info, Naming::titleOnly);
+    button->onColour = colourOn;
+    button->offColour = colourOff;
+    button->textOn = textOn;
+    button->textOff = textOff;
+    button->setEnabled (! disabled);
+
+    // A momentary button uses its on colour only for the flash.
+    if (! latching && ! flashes)
+        button->onColour = colourOff;
+
+    if (autoRepeat)
+        button->setRepeatSpeed (1000, 500, 100);
+
+    int size = 0;
+
+    if (const auto* data = DescriptionValues::findResource (svgName, size))
+    {
+        button->opacity = DescriptionValues::toFloatLimited (opacity, 0.0f, 1.0f);
+        button->setSvg (data, (size_t) size);
+    }
+
+    if (latching)
+    {
+        button->setToggleState (info.defaultValue > 0, juce::dontSendNotification);
+        button->addListener (this);
+    }
+    else
+    {
+        button->onClick = onMomentaryButtonClick (info.id, info.helpText, *button);
+    }
+
+    addDropShadow (info, *button, button->shape);
+
+    if (info.label.isNotEmpty())
+        addCaptionLabel (info, *button, position);
+}
+
+void PluginUI::buildSingleImgButton (ParameterInfo& info)
+{
+    const auto& element = *info.widgetElement;
+    const auto imageName = element.getStringAttribute ("ButtonImage");
+    const auto opacity = element.getStringAttribute ("Opacity", "1.0").getDoubleValue();
+    const auto mouse = element.getBoolAttribute ("Mouse", true);
+
+    int size = 0;
+    const auto* data = DescriptionValues::findResource (imageName, size);
+
+    if (data == nullptr)
+        return;
+
+    auto picture = std::make_unique<SingleFrameImgButton> (juce::ImageCache::getFromMemory (data, size));
+    picture->setAlpha (DescriptionValues::toFloatLimited (opacity, 0.0f, 1.0f));
+    picture->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    auto* button = placeWidget (singleImgButtons, std::move (picture), info, Naming::nameAndTitle);
+    button->onClick = onMomentaryButtonClick (info.id, info.helpText, *button);
+
+    if (! mouse)
+        button->setInterceptsMouseClicks (false, false);
+}
+
 void PluginUI::buildComboBox (ParameterInfo& info)
 {
     const auto& element = *info.widgetElement;
@@ -383,6 +579,63 @@ void PluginUI::buildComboBox (ParameterInfo& info)
 
     comboBox->setSelectedId (DescriptionValues::truncateToInt (info.defaultValue), juce::dontSendNotification);
     addCaptionLabel (info, *comboBox, position);
+}
+
+void PluginUI::buildCustomComboBox (ParameterInfo& info)
+{
+    const auto& element = *info.widgetElement;
+    const auto position = element.getStringAttribute ("LabelPosition");
+    const auto background = element.getStringAttribute ("BackgroundColor");
+    const auto faceBackground = element.getStringAttribute ("LabelBackgroundColor");
+    const auto text = element.getStringAttribute ("TextColor");
+    const auto outline = element.getStringAttribute ("OutlineColor");
+    const auto animationTime = DescriptionValues::readPlainInteger (element.getStringAttribute ("AnimationTime", "0"));
+    const auto drawArrow = element.getBoolAttribute ("DrawArrow", true);
+    const auto fontFace = element.getStringAttribute ("FontFace");
+    const auto itemWidth = element.getIntAttribute ("ItemWidth", 0);
+    const auto itemHeight = element.getIntAttribute ("ItemHeight", 0);
+    const auto forceOpenBelow = element.getBoolAttribute ("ForceOpenBelow", false);
+    const auto menuMode = element.getBoolAttribute ("MenuMode", false);
+    const auto noDragConflict = element.getBoolAttribute ("NoDragConflict", false);
+
+    auto* combo = placeWidget (customComboBoxes,
+                               std::make_unique<TvoCustomComboBox> (animationTime, drawArrow, menuMode, noDragConflict),
+                               info, Naming::nameAndTitle);
+
+    // Before the items are added: each item takes the text colour it finds then.
+    const struct { const juce::String& value; int colourId; } colours[] =
+    {
+        { background,     juce::ComboBox::backgroundColourId },
+        { faceBackground, juce::Label::backgroundColourId },
+        { text,           juce::ComboBox::textColourId },
+        { outline,        juce::ComboBox::outlineColourId },
+    };
+
+    for (const auto& colour : colours)
+        if (colour.value.isNotEmpty())
+            combo->setColour (colour.colourId, DescriptionValues::readColour (colour.value));
+
+    if (itemWidth > 0)
+        combo->itemWidth = itemWidth;
+
+    if (itemHeight > 0)
+        combo->itemHeight = itemHeight;
+
+    combo->forceOpenBelow = forceOpenBelow;
+
+    auto font = makeWidgetFont (fontFace, info.height);
+    combo->setFont (font);
+    combo->changeCallback = onCustomComboBoxChange (info.id, *combo);
+
+    for (auto* item : element.getChildIterator())
+        if (item->getTagName() == "Item")
+            combo->addItem (item->getStringAttribute ("Text"), item->getIntAttribute ("ID", 0));
+
+    combo->setSelectedId (DescriptionValues::truncateToInt (info.defaultValue));
+    addDropShadow (info, *combo);
+
+    if (info.label.isNotEmpty())
+        addCaptionLabel (info, *combo, position);
 }
 
 void PluginUI::buildToggleButton (ParameterInfo& info)
@@ -504,6 +757,53 @@ void PluginUI::buildLabel (ParameterInfo& info)
         placed->setJustificationType (juce::Justification::centredRight);
 }
 
+void PluginUI::buildRockerSwitch (ParameterInfo& info)
+{
+    const auto& element = *info.widgetElement;
+    const auto onText = element.getStringAttribute ("OnLabel", "ON");
+    const auto offText = element.getStringAttribute ("OffLabel", "OFF");
+    const auto position = element.getStringAttribute ("LabelPosition", "Top");
+    const auto background = DescriptionValues::readColour (element.getStringAttribute ("BackgroundColor", "0x00000000"));
+    const auto switchText = element.getStringAttribute ("SwitchColor", "0xFFA0A0A0");
+    const auto switchColour = DescriptionValues::readColour (switchText);
+    const auto textColour = DescriptionValues::readColour (element.getStringAttribute ("TextColor", "0xFFA0A0A0"));
+    const auto onColour = DescriptionValues::readColour (element.getStringAttribute ("OnColor", switchText));
+    const auto outline = DescriptionValues::readColour (element.getStringAttribute ("OutlineColor", "0x00000000"));
+    const auto style = element.getStringAttribute ("Style", "Normal");
+    const auto version = element.getIntAttribute ("Version", 1);
+    const auto fullSize = element.getBoolAttribute ("FullSize", false);
+
+    auto* rocker = placeWidget (toggleButtons, std::make_unique<TvoRockerSwitch> (info.label), info, Naming::nameAndTitle);
+    rocker->addListener (this);
+    rocker->setToggleState (info.defaultValue > 0, juce::dontSendNotification);
+
+    rocker->offText = offText;
+    rocker->onText = onText;
+    rocker->backgroundColour = background;
+    rocker->switchColour = switchColour;
+    rocker->textColour = textColour;
+    rocker->onColour = onColour;
+    rocker->outlineColour = outline;
+    rocker->paintFunction = version == 1 ? &TvoRockerSwitch::paint_Version1 : &TvoRockerSwitch::paint_Version2;
+    rocker->cornerSize = style == "Oval" ? 15.0f : (style == "Rounded" ? 7.0f : 0.0f);
+    rocker->fullSize = fullSize;
+    rocker->repaint();
+
+    addDropShadow (info, *rocker, rocker->getShape());
+
+    if (info.label.isNotEmpty())
+        addCaptionLabel (info, *rocker, position);
+}
+
+void PluginUI::buildLED (ParameterInfo& info)
+{
+    const auto colour = DescriptionValues::readColour (info.widgetElement->getStringAttribute ("Color"));
+
+    auto* led = placeWidget (leds, std::make_unique<TvoRealisticLED>(), info, Naming::nameAndTitle);
+    led->ledColour = colour;
+    led->repaint();
+}
+
 //==============================================================================
 template <typename Widget, typename Owned>
 Widget* PluginUI::placeWidget (juce::OwnedArray<Owned>& list, std::unique_ptr<Widget> widget,
@@ -568,6 +868,15 @@ std::function<void (const juce::MouseEvent&)> PluginUI::onClickableLabelMouseUp 
     {
         if (valueCallback)
             valueCallback (productCode, parameterId, 0.0);
+    };
+}
+
+std::function<void()> PluginUI::onCustomComboBoxChange (const juce::String& parameterId, TvoCustomComboBox& comboBox)
+{
+    return [this, parameterId, &comboBox]
+    {
+        if (valueCallback)
+            valueCallback (productCode, parameterId, (double) comboBox.selectedId);
     };
 }
 
@@ -647,6 +956,10 @@ void PluginUI::Update (const juce::String& id, double value, juce::NotificationT
     // Values other than 1 and 0 are on when above 0, as a Default is.
     const auto on = value > 0.0;
 
+    for (auto* button : imgButtons)
+        if (button->getComponentID() == id)
+            button->setToggleState (on, notification);
+
     for (auto* button : toggleButtons)
         if (button->getComponentID() == id)
             button->setToggleState (on, notification);
@@ -662,6 +975,22 @@ void PluginUI::Update (const juce::String& id, double value, juce::NotificationT
     for (auto* comboBox : comboBoxes)
         if (comboBox->getComponentID() == id)
             comboBox->setSelectedId (DescriptionValues::truncateToInt (value), notification);
+
+    for (auto* comboBox : customComboBoxes)
+        if (comboBox->getComponentID() == id)
+            comboBox->setSelectedId (DescriptionValues::truncateToInt (value));
+
+    // The level is a brightness: kept within 0...1, a value that is not a number gives 0.
+    const auto level = DescriptionValues::toFloatLimited (value, 0.0f, 1.0f);
+
+    for (auto* led : leds)
+    {
+        if (led->getComponentID() == id)
+        {
+            led->level = level;
+            led->repaint();
+        }
+    }
 
     for (auto* included : includedUIs)
         included->Update (id, value, notification);

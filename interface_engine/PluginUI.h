@@ -1,8 +1,15 @@
 #pragma once
 
+#include "ImgToggleButton.h"
 #include "PositionExpression.h"
+#include "SingleFrameImgButton.h"
+#include "TvoCustomComboBox.h"
 #include "TvoCustomGroupComponent.h"
 #include "TvoDropShadower.h"
+#include "TvoRealisticLED.h"
+#include "TvoRockerSwitch.h"
+#include "TvoSVGButton.h"
+#include "TvoSquareButton2.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -141,13 +148,17 @@ public:
     //   dropShadowers, rollerBoxes, includedUIs, webBrowsers
     juce::OwnedArray<juce::Component> panels;
     juce::OwnedArray<TvoCustomGroupComponent> groups;
+    juce::OwnedArray<ImgToggleButton> imgButtons;
+    juce::OwnedArray<SingleFrameImgButton> singleImgButtons;
     juce::OwnedArray<juce::Slider> sliders;
     juce::OwnedArray<juce::ComboBox> comboBoxes;
+    juce::OwnedArray<TvoCustomComboBox> customComboBoxes;
     juce::OwnedArray<juce::Button> toggleButtons;
     juce::OwnedArray<juce::TextButton> textButtons;
     juce::OwnedArray<juce::Label> labels;
     juce::OwnedArray<juce::ImageComponent> panelImages;
     juce::OwnedArray<juce::TextEditor> textEditors;
+    juce::OwnedArray<TvoRealisticLED> leds;
     juce::OwnedArray<TvoDropShadower> dropShadowers;
     juce::OwnedArray<PluginUI> includedUIs;
 
@@ -197,11 +208,18 @@ private:
 
     //==============================================================================
     // The element types, one builder each, registered in findElementType's table.
+    void buildImgButton (ParameterInfo& info);
+    void buildSquareButton (ParameterInfo& info);
+    void buildSVGButton (ParameterInfo& info);
+    void buildSingleImgButton (ParameterInfo& info);
     void buildComboBox (ParameterInfo& info);
+    void buildCustomComboBox (ParameterInfo& info);
     void buildToggleButton (ParameterInfo& info);
     void buildRadioButton (ParameterInfo& info);
     void buildTextButton (ParameterInfo& info);
     void buildLabel (ParameterInfo& info);
+    void buildRockerSwitch (ParameterInfo& info);
+    void buildLED (ParameterInfo& info);
 
     //==============================================================================
     // Steps the element types share.
@@ -229,6 +247,8 @@ private:
     std::function<void()> onMomentaryButtonClick (const juce::String& parameterId,
                                                   const juce::String& helpText,
                                                   juce::Component& widget);
+
+    std::function<void()> onCustomComboBoxChange (const juce::String& parameterId, TvoCustomComboBox& comboBox);
 
     void forwardTabChange (int tabIndex, const juce::String& tabName);
 

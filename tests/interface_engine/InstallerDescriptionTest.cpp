@@ -5,6 +5,9 @@
 
 namespace
 {
+    template <typename Type>
+    bool is (juce::Component* c) { return dynamic_cast<Type*> (c) != nullptr; }
+
     /** The engine as the main component sets it up: visible at the origin of its parent,
         the tab bar hidden before the description is read. */
     struct InstallerInterface
@@ -46,21 +49,84 @@ TEST (InstallerDescription, PlacesTheBuiltWidgetsAtTheLayoutTableBounds)
     auto& ui = installer.ui;
     auto* main = ui.tabbedComponent->getTabContentComponentByTabName ("MAIN");
 
-    const struct { const char* id; juce::Rectangle<int> bounds; } table[] =
+    const struct { const char* id; juce::Rectangle<int> bounds; bool (*hasItsType) (juce::Component*); } table[] =
     {
-        { "lbl_Help",              { 924, 5, 100, 18 } },
-        { "lbl_Title",             { 200, 30, 400, 36 } },
-        { "btn_DownloadExtraFile", { 910, 688, 100, 30 } },
-        { "lbl_CustomPath",        { 10, 738, 1004, 18 } },
+        { "btn_About",                { 5, 5, 186, 60 },     is<SingleFrameImgButton> },
+        { "lbl_Help",                 { 924, 5, 100, 18 },   is<PluginUI::ClickableLabel> },
+        { "lbl_Title",                { 200, 30, 400, 36 },  is<PluginUI::ClickableLabel> },
+        { "btn_InstallAfterDownload", { 10, 688, 120, 30 },  is<TvoRockerSwitch> },
+        { "btn_UseCustomPath",        { 140, 688, 120, 30 }, is<TvoRockerSwitch> },
+        { "btn_ShowExtraFiles",       { 270, 688, 120, 30 }, is<TvoRockerSwitch> },
+        { "cmb_SelectExtraFile",      { 400, 688, 500, 30 }, is<TvoCustomComboBox> },
+        { "btn_DownloadExtraFile",    { 910, 688, 100, 30 }, is<juce::TextButton> },
+        { "lbl_CustomPath",           { 10, 738, 1004, 18 }, is<PluginUI::ClickableLabel> },
     };
+
+    juce::StringArray expectedOrder;
 
     for (const auto& row : table)
     {
+        expectedOrder.add (row.id);
         auto* widget = ui.getChildComponentByID (row.id, main, 0);
         ASSERT_NE (widget, nullptr) << row.id;
+        EXPECT_TRUE (row.hasItsType (widget)) << row.id;
         EXPECT_EQ (widget->getBounds(), row.bounds) << row.id;
         EXPECT_TRUE (widget->isVisible()) << row.id;
     }
+
+    // The panel holds the nine in document order, each switch followed by its caption.
+    juce::StringArray children;
+
+    for (auto* child : main->getChildren())
+        children.add (child->getComponentID());
+
+    EXPECT_EQ (children, juce::StringArray ({ "btn_About", "lbl_Help", "lbl_Title",
+                                              "btn_InstallAfterDownload", "label_for_btn_InstallAfterDownload",
+                                              "btn_UseCustomPath", "label_for_btn_UseCustomPath",
+                                              "btn_ShowExtraFiles", "label_for_btn_ShowExtraFiles",
+                                              "cmb_SelectExtraFile", "btn_DownloadExtraFile", "lbl_CustomPath" }));
+
+    const struct { const char* id; const char* caption; bool on; } switches[] =
+    {
+        { "btn_InstallAfterDownload", "RUN INSTALLER", true },
+        { "btn_UseCustomPath",        "CUSTOM PATH",   false },
+        { "btn_ShowExtraFiles",       "SHOW EXTRA",    false },
+    };
+
+    for (const auto& s : switches)
+    {
+        auto* rocker = dynamic_cast<TvoRockerSwitch*> (ui.getChildComponentByID (s.id));
+        ASSERT_NE (rocker, nullptr) << s.id;
+        EXPECT_EQ (rocker->getToggleState(), s.on) << s.id;
+        EXPECT_EQ (rocker->onText, "YES") << s.id;
+        EXPECT_EQ (rocker->offText, "NO") << s.id;
+        EXPECT_EQ (rocker->onColour.getARGB(), 0xFF80F080u) << s.id;
+        EXPECT_TRUE (rocker->paintFunction == &TvoRockerSwitch::paint_Version2) << s.id;
+        EXPECT_FLOAT_EQ (rocker->cornerSize, 7.0f) << s.id;
+        EXPECT_TRUE (rocker->fullSize) << s.id;
+
+        auto* caption = ui.getLabel ("label_for_" + juce::String (s.id));
+        ASSERT_NE (caption, nullptr) << s.id;
+        EXPECT_EQ (caption->getText(), s.caption);
+        EXPECT_EQ (caption->getAttachedComponent(), rocker);
+        EXPECT_FALSE (caption->isAttachedOnLeft()) << s.id;
+        EXPECT_EQ (caption->findColour (juce::Label::textColourId).getARGB(), 0xFF101010u);
+    }
+
+    auto* logo = dynamic_cast<SingleFrameImgButton*> (ui.getChildComponentByID ("btn_About"));
+    ASSERT_NE (logo, nullptr);
+    EXPECT_EQ (logo->image.getWidth(), 680);
+    EXPECT_EQ (logo->image.getHeight(), 219);
+
+    auto* extraFiles = dynamic_cast<TvoCustomComboBox*> (ui.getChildComponentByID ("cmb_SelectExtraFile"));
+    ASSERT_NE (extraFiles, nullptr);
+    EXPECT_EQ (ui.getLabel ("label_for_cmb_SelectExtraFile"), nullptr);
+    EXPECT_EQ (extraFiles->animationTime, 150);
+    EXPECT_EQ (extraFiles->findColour (juce::Label::backgroundColourId).getARGB(), 0x00000000u);
+    EXPECT_EQ (extraFiles->itemWidth, 500);
+    EXPECT_EQ (extraFiles->itemHeight, 30);
+    EXPECT_TRUE (extraFiles->items.isEmpty());
+    EXPECT_TRUE (ui.dropShadowers.isEmpty());
 
     auto* help = dynamic_cast<PluginUI::ClickableLabel*> (ui.getLabel ("lbl_Help"));
     ASSERT_NE (help, nullptr);
@@ -93,6 +159,12 @@ TEST (InstallerDescription, PlacesTheBuiltWidgetsAtTheLayoutTableBounds)
 
     ui.ShowHideChildComponentList ({ "cmb_SelectExtraFile", "btn_DownloadExtraFile" }, nullptr, false, 0);
     EXPECT_FALSE (download->isVisible());
+    EXPECT_FALSE (extraFiles->isVisible());
+
+    // The application switches the custom path on this way: no report.
+    ui.Update ("btn_UseCustomPath", 1.0, juce::dontSendNotification);
+    EXPECT_TRUE (ui.getChildComponentByID ("btn_UseCustomPath")->isVisible());
+    EXPECT_TRUE (dynamic_cast<juce::Button*> (ui.getChildComponentByID ("btn_UseCustomPath"))->getToggleState());
 
     path->mouseUpCallback (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                                              path, path, juce::Time(), {}, juce::Time(), 1, false));
