@@ -1,0 +1,294 @@
+#include "LoopbackHttpServer.h"
+#include "MainComponent.h"
+#include "PluginUI.h"
+#include "TestSupport.h"
+#include "TvoCustomComboBox.h"
+#include "TvoDialogWindow.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::ScopedEnvironmentVariable;
+using testing_support::TemporaryFolder;
+
+namespace
+{
+    /** A throwaway home with no settings, no installed products and a catalogue server
+        that refuses every connection. */
+    class MainComponentTest : public ::testing::Test
+    {
+    protected:
+        juce::File settingsFile() const
+        {
+            return home.getChildFile (".config/Tarvello/Fetchwright/Fetchwright.globals");
+        }
+
+        void saveDownloadFolder (const juce::String& folder)
+        {
+            settingsFile().getParentDirectory().createDirectory();
+            settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                            "  <VALUE name=\"DownloadDestinationPath\" val=\"" + folder + "\"/>\n"
+                                            "</PROPERTIES>\n");
+        }
+
+        static juce::String labelText (MainComponent& main, const char* id)
+        {
+            auto* label = main.getInterface()->getLabel (id);
+            return label != nullptr ? label->getText() : juce::String ("(no label)");
+        }
+
+        TemporaryFolder homeFolder, applications;
+        juce::File home { homeFolder.getFolder() };
+        ScopedEnvironmentVariable homeSetting { "HOME", home.getFullPathName() };
+        ScopedEnvironmentVariable xdgConfig { "XDG_CONFIG_HOME", std::nullopt };
+        ScopedEnvironmentVariable roots { "FETCHWRIGHT_APPLICATIONS", applications.getFolder().getFullPathName() };
+        ScopedEnvironmentVariable server { "FETCHWRIGHT_SERVER", juce::String ("http://127.0.0.1:9/") };
+    };
+}
+
+TEST_F (MainComponentTest, FirstStartWritesAnEmptySettingsFile)
+{
+    ASSERT_FALSE (settingsFile().exists());
+
+    MainComponent main (juce::StringArray {});
+
+    EXPECT_EQ (main.getSettingsFile(), settingsFile());
+    ASSERT_TRUE (settingsFile().existsAsFile());
+
+    const auto xml = juce::parseXML (settingsFile());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PROPERTIES");
+    EXPECT_EQ (xml->getNumChildElements(), 0);
+}
+
+TEST_F (MainComponentTest, CommandLineChoosesTheMode)
+{
+    const std::pair<juce::StringArray, juce::String> cases[] = {
+        { {}, "" },
+        { { "" }, "" },
+        { { "", "abc" }, "" },
+        { { "abc" }, "abc" },
+        { { "Velvet Keys", "second" }, "Velvet Keys" },
+    };
+
+    for (const auto& [arguments, expected] : cases)
+    {
+        MainComponent main (arguments);
+        EXPECT_EQ (main.getAutoProduct(), expected) << arguments.joinIntoString ("|");
+    }
+}
+
+TEST_F (MainComponentTest, WithoutASavedFolderDownloadsGoToTheTemporaryFolder)
+{
+    MainComponent main (juce::StringArray {});
+
+    EXPECT_EQ (main.getDownloadFolder(), juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName());
+    EXPECT_FALSE (main.getDownloadFolder().endsWithChar ('/'));
+    EXPECT_EQ (labelText (main, "lbl_CustomPath"), MainComponent::temporaryFolderText);
+}
+
+TEST_F (MainComponentTest, TheSavedFolderIsRestoredOnlyInAttendedMode)
+{
+    saveDownloadFolder ("/srv/downloads/");
+
+    {
+        MainComponent main (juce::StringArray {});
+        EXPECT_EQ (main.getDownloadFolder(), "/srv/downloads/");
+        EXPECT_EQ (labelText (main, "lbl_CustomPath"), "Download to: /srv/downloads/");
+
+        auto* customPath = dynamic_cast<juce::Button*> (main.getInterface()->getChildComponentByID ("btn_UseCustomPath"));
+        ASSERT_NE (customPath, nullptr);
+        EXPECT_TRUE (customPath->getToggleState());
+    }
+
+    {
+        MainComponent main (juce::StringArray { "abc" });
+        EXPECT_EQ (main.getDownloadFolder(), juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName());
+        EXPECT_EQ (labelText (main, "lbl_CustomPath"), MainComponent::temporaryFolderText);
+
+        auto* customPath = dynamic_cast<juce::Button*> (main.getInterface()->getChildComponentByID ("btn_UseCustomPath"));
+        ASSERT_NE (customPath, nullptr);
+        EXPECT_FALSE (customPath->getToggleState());
+    }
+
+    // The saved value is kept as it was.
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("/srv/downloads/"));
+}
+
+TEST_F (MainComponentTest, BuildsTheInterfaceWithTheExtraFileControlsHidden)
+{
+    MainComponent main (juce::StringArray {});
+    auto* ui = main.getInterface();
+    ASSERT_NE (ui, nullptr);
+
+    EXPECT_EQ (main.getInterfaceProductName(), "Tarvello Installer");
+    EXPECT_EQ (ui->tabbedComponent->getNumTabs(), 1);
+    EXPECT_EQ (ui->tabbedComponent->getTabBarDepth(), 0);
+
+    for (const auto* id : { "cmb_SelectExtraFile", "btn_DownloadExtraFile" })
+    {
+        auto* widget = ui->getChildComponentByID (id);
+        ASSERT_NE (widget, nullptr) << id;
+        EXPECT_FALSE (widget->isVisible()) << id;
+    }
+
+    EXPECT_TRUE (ui->getChildComponentByID ("lbl_Title")->isVisible());
+}
+
+TEST_F (MainComponentTest, TheProductViewportFillsTheMainTab)
+{
+    MainComponent main (juce::StringArray {});
+    auto& viewport = main.getProductViewport();
+
+    EXPECT_EQ (viewport.getParentComponent(), main.getInterface()->tabbedComponent->getTabContentComponentByTabName ("MAIN"));
+    EXPECT_EQ (viewport.getBounds(), juce::Rectangle<int> (10, 80, 1004, 566));
+    EXPECT_EQ (viewport.getViewedComponent(), &main.getProductGrid());
+    EXPECT_EQ (main.getProductGrid().getWidth(), 1004 - viewport.getScrollBarThickness());
+    EXPECT_TRUE (viewport.isVerticalScrollBarShown());
+    EXPECT_FALSE (viewport.isHorizontalScrollBarShown());
+}
+
+TEST_F (MainComponentTest, ScalesAndCentresTheInterface)
+{
+    struct Case { int width, height; float scale; juce::Rectangle<int> shownArea; };
+
+    const Case cases[] = {
+        { 1024, 768, 1.0f, { 0, 0, 1024, 768 } },
+        { 2048, 768, 1.0f, { 512, 0, 1024, 768 } },
+        { 512, 384, 0.5f, { 0, 0, 512, 384 } },
+        { 1024, 1536, 1.0f, { 0, 384, 1024, 768 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        MainComponent main (juce::StringArray {});
+        main.setSize (c.width, c.height);
+        auto* ui = main.getInterface();
+
+        const auto transform = ui->getTransform();
+        EXPECT_FLOAT_EQ (transform.mat00, c.scale) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ (transform.mat11, c.scale) << c.width << "x" << c.height;
+        EXPECT_EQ (main.getLocalArea (ui, ui->getLocalBounds()), c.shownArea) << c.width << "x" << c.height;
+    }
+}
+
+TEST_F (MainComponentTest, StartShowsTheBusyDialogOverTheWindow)
+{
+    MainComponent main (juce::StringArray {});
+    auto* dialog = main.getDialog();
+    ASSERT_NE (dialog, nullptr);
+
+    EXPECT_EQ (dialog->getParentComponent(), main.getInterface());
+    EXPECT_FALSE (dialog->isVisible());
+
+    // "Start" was posted by the constructor and arrives through the message loop.
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return dialog->isVisible(); }, 2000));
+    EXPECT_EQ (dialog->mode, TvoDialogWindow::busy);
+    EXPECT_EQ (dialog->title, "Please wait...");
+    EXPECT_EQ (dialog->text, "Downloading file list...");
+
+    // 400 x 200 at scale 1.25, centred over the 1024 x 768 interface.
+    const auto shown = main.getLocalArea (dialog, dialog->getLocalBounds().toFloat());
+    EXPECT_NEAR (shown.getX(), 262.0f, 1.0f);
+    EXPECT_NEAR (shown.getY(), 259.0f, 1.0f);
+    EXPECT_NEAR (shown.getWidth(), 500.0f, 1.0f);
+    EXPECT_NEAR (shown.getHeight(), 250.0f, 1.0f);
+
+    main.actionListenerCallback ("CloseDialog");
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return ! dialog->isVisible(); }, 2000));
+}
+
+TEST_F (MainComponentTest, OtherMessagesAndKeysChangeNothing)
+{
+    MainComponent main (juce::StringArray {});
+    testing_support::pump (50);
+    const auto visible = main.getDialog()->isVisible();
+
+    main.actionListenerCallback ("CloseDownloader");
+    main.actionListenerCallback ("start");
+    main.actionListenerCallback ("Unknown");
+    EXPECT_EQ (main.getDialog()->isVisible(), visible);
+
+    for (const auto& key : { juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey), juce::KeyPress ('a') })
+        EXPECT_FALSE (main.keyPressed (key, &main));
+}
+
+//==============================================================================
+namespace
+{
+    /** The main component against a real catalogue server on 127.0.0.1. */
+    class MainComponentCatalogueTest : public MainComponentTest
+    {
+    protected:
+        void serveCatalogue (const LoopbackHttpServer::Reply& reply)
+        {
+            server.setReply ("/site/xmldownloads.asp", reply);
+        }
+
+        /** Waits for the busy dialog to give way to what the reply brings. */
+        static bool waitForTheReply (MainComponent& main)
+        {
+            auto* dialog = main.getDialog();
+
+            // First "Start" opens the busy box; the reply may replace it within the same pump.
+            return testing_support::pumpUntil ([&] { return dialog->mode > 0; }, 2000)
+                && testing_support::pumpUntil ([&] { return dialog->mode != TvoDialogWindow::busy || ! dialog->isVisible(); }, 8000);
+        }
+
+        LoopbackHttpServer server;
+        ScopedEnvironmentVariable serverRoot { "FETCHWRIGHT_SERVER", server.getUrl ("/site/") };
+    };
+}
+
+TEST_F (MainComponentCatalogueTest, FailedRepliesShowTheirNotice)
+{
+    const std::pair<LoopbackHttpServer::Reply, juce::String> cases[] = {
+        { LoopbackHttpServer::Reply::htmlError (500), "The server is temporarily unavailable, please try later." },
+        { LoopbackHttpServer::Reply::htmlError (404), "The server is temporarily unavailable, please try later." },
+        { LoopbackHttpServer::Reply::text ("<html><body>maintenance</body></html>"), "The information received from the server is invalid. Please try again later." },
+        { LoopbackHttpServer::Reply::text ("no xml at all"), "The information received from the server is invalid. Please try again later." },
+    };
+
+    for (const auto& [reply, text] : cases)
+    {
+        serveCatalogue (reply);
+        MainComponent main (juce::StringArray {});
+
+        ASSERT_TRUE (waitForTheReply (main)) << text;
+        EXPECT_TRUE (main.getDialog()->isVisible());
+        EXPECT_EQ (main.getDialog()->mode, TvoDialogWindow::notice);
+        EXPECT_EQ (main.getDialog()->title, "ERROR!");
+        EXPECT_EQ (main.getDialog()->text, text);
+    }
+}
+
+TEST_F (MainComponentCatalogueTest, AnUnreachableServerShowsTheUnavailableNotice)
+{
+    const ScopedEnvironmentVariable closed ("FETCHWRIGHT_SERVER", server.getRefusedUrl ("/"));
+    MainComponent main (juce::StringArray {});
+
+    ASSERT_TRUE (waitForTheReply (main));
+    EXPECT_EQ (main.getDialog()->title, "ERROR!");
+    EXPECT_EQ (main.getDialog()->text, "The server is temporarily unavailable, please try later.");
+}
+
+TEST_F (MainComponentCatalogueTest, AGoodCatalogueClosesTheBusyDialogAndFillsTheExtraFileList)
+{
+    serveCatalogue (LoopbackHttpServer::Reply::text (
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<Downloads BaseURL=\"http://127.0.0.1:9/files/\">"
+        "<File DIDN=\"11\" CAT=\"1\" Installer=\"1\" Mac=\"1\" VersionString=\"1.2\" FileURL=\"velvet.pkg\" ImageURL=\"velvet.png\">Velvet Keys</File>"
+        "<File DIDN=\"12\" CAT=\"5\" Installer=\"1\" Mac=\"1\" Windows=\"1\" VersionString=\"1.2\" FileURL=\"velvet-win.zip\">Velvet Keys</File>"
+        "<File DIDN=\"13\" CAT=\"5\" Linux=\"1\" FileURL=\"manual.pdf\">Manual</File>"
+        "</Downloads>"));
+
+    MainComponent main (juce::StringArray {});
+    ASSERT_TRUE (waitForTheReply (main));
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return ! main.getDialog()->isVisible(); }, 2000));
+
+    auto* combo = dynamic_cast<TvoCustomComboBox*> (main.getInterface()->getChildComponentByID ("cmb_SelectExtraFile"));
+    ASSERT_NE (combo, nullptr);
+    ASSERT_EQ (combo->items.size(), 2);
+    EXPECT_EQ (combo->items[0]->getText(), "Velvet Keys - Windows - Mac v.1.2");
+    EXPECT_EQ (combo->items[1]->getText(), "Manual - Linux");
+    EXPECT_EQ (combo->selectedId, 2);
+}
