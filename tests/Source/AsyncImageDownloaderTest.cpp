@@ -146,7 +146,8 @@ TEST_F (PictureDownload, AddressesThatAreNotHttpAreNeverFetched)
 {
     testing_support::TemporaryFolder folder;
     const auto localPicture = folder.getChildFile ("picture.png");
-    ASSERT_TRUE (localPicture.replaceWithData (tile_tests::encodePng (tile_tests::makeSolidPicture (6, 4, pictureColour)).getData(), 100));
+    const auto png = tile_tests::encodePng (tile_tests::makeSolidPicture (6, 4, pictureColour));
+    ASSERT_TRUE (localPicture.replaceWithData (png.getData(), png.getSize()));
 
     const auto port = juce::String (juce::URL (server->getUrl ("/")).getPort());
 
@@ -271,12 +272,12 @@ TEST_F (PictureDownload, ManyWorkersPlaceTheirTilesTogether)
 {
     // Names in scripts whose glyphs no other test has drawn yet, so that the workers'
     // first use of them overlaps.
-    const juce::StringArray names { juce::CharPointer_UTF8 ("\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1"),
-                                    juce::CharPointer_UTF8 ("\xd0\x96\xd1\x83\xd0\xba"),
-                                    juce::CharPointer_UTF8 ("\xce\x94\xce\xad\xce\xbb\xcf\x84\xce\xb1"),
-                                    juce::CharPointer_UTF8 ("\xd0\xaf\xd1\x89\xd0\xb8\xd0\xba"),
-                                    juce::CharPointer_UTF8 ("\xce\xa8\xce\xb9"),
-                                    juce::CharPointer_UTF8 ("\xd0\xa4\xd1\x8d\xd0\xb9") };
+    const juce::StringArray names { juce::String (juce::CharPointer_UTF8 ("\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1")),
+                                    juce::String (juce::CharPointer_UTF8 ("\xd0\x96\xd1\x83\xd0\xba")),
+                                    juce::String (juce::CharPointer_UTF8 ("\xce\x94\xce\xad\xce\xbb\xcf\x84\xce\xb1")),
+                                    juce::String (juce::CharPointer_UTF8 ("\xd0\xaf\xd1\x89\xd0\xb8\xd0\xba")),
+                                    juce::String (juce::CharPointer_UTF8 ("\xce\xa8\xce\xb9")),
+                                    juce::String (juce::CharPointer_UTF8 ("\xd0\xa4\xd1\x8d\xd0\xb9")) };
     TileGrid g;
     juce::OwnedArray<AsyncImageDownloader> downloaders;
 
