@@ -4,6 +4,7 @@
 #include "CatalogueParser.h"
 #include "InstalledProductScanner.h"
 #include "ProductListBuilder.h"
+#include "ProductTilePlacer.h"
 #include "Platform.h"
 #include "TvoDialogWindow.h"
 
@@ -213,18 +214,7 @@ void MainComponent::confirmExtraFileDownload()
         return;
     }
 
-    const auto selectedId = extraCombo->selectedId;
-    auto* install = dynamic_cast<juce::Button*> (ui->getChildComponentByID ("btn_InstallAfterDownload"));
-    const auto installs = install != nullptr && install->getToggleState();
-
-    dialog->Open (TvoDialogWindow::confirmation, "Are you sure?",
-                  juce::String ("Click OK if you wish to download") + (installs ? " and install" : "") + ":\n\n"
-                      + extraCombo->selectedText,
-                  [safeThis = juce::Component::SafePointer<MainComponent> (this), selectedId] (bool confirmed)
-                  {
-                      if (confirmed && safeThis != nullptr)
-                          safeThis->StartDownload (selectedId);
-                  });
+    confirmDownload (extraCombo->selectedId, extraCombo->selectedText);
 }
 
 void MainComponent::StartDownload (int index)
@@ -322,6 +312,11 @@ void MainComponent::clearCatalogue()
 {
     files.clear();
 
+    // Pictures still on their way go first, so that no worker places a tile afterwards;
+    // both lists delete from the last to the first.
+    imageDownloaders.clear();
+    tiles.clear();
+
     if (extraCombo != nullptr)
     {
         extraCombo->Hide();
@@ -364,7 +359,33 @@ void MainComponent::buildProductList (const juce::String& result)
 
 void MainComponent::DownloadImage (FileListStruct& entry)
 {
-    juce::ignoreUnused (entry);
+    auto onClick = [safeThis = juce::Component::SafePointer<MainComponent> (this)] (const juce::String& id, const juce::String& caption)
+    {
+        if (safeThis != nullptr)
+            safeThis->tileClicked (id, caption);
+    };
+
+    imageDownloaders.add (std::make_unique<AsyncImageDownloader> (
+        entry.ImageURL, ProductTilePlacer::makeTileCallback (entry, tiles, &productGrid, std::move (onClick))));
+}
+
+void MainComponent::tileClicked (const juce::String& componentId, const juce::String& caption)
+{
+    confirmDownload (componentId.getIntValue(), caption);
+}
+
+void MainComponent::confirmDownload (int index, const juce::String& what)
+{
+    auto* install = dynamic_cast<juce::Button*> (ui->getChildComponentByID ("btn_InstallAfterDownload"));
+    const auto installs = install != nullptr && install->getToggleState();
+
+    dialog->Open (TvoDialogWindow::confirmation, "Are you sure?",
+                  juce::String ("Click OK if you wish to download") + (installs ? " and install" : "") + ":\n\n" + what,
+                  [safeThis = juce::Component::SafePointer<MainComponent> (this), index] (bool confirmed)
+                  {
+                      if (confirmed && safeThis != nullptr)
+                          safeThis->StartDownload (index);
+                  });
 }
 
 void MainComponent::timerCallback()

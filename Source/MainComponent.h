@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AsyncImageDownloader.h"
+#include "ClickableImage.h"
 #include "FileListStruct.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -35,6 +37,9 @@ public:
         juce::String identifier;
     };
 
+    /** A product tile of the grid. */
+    using ClickableImage = ::ClickableImage;
+
     /** Reads the program's command line as JUCE stores it. */
     MainComponent();
 
@@ -68,6 +73,7 @@ public:
     TvoDialogWindow* getDialog() const noexcept { return dialog.get(); }
     juce::Viewport& getProductViewport() noexcept { return productViewport; }
     juce::Component& getProductGrid() noexcept { return productGrid; }
+    const juce::OwnedArray<ClickableImage>& getTiles() const noexcept { return tiles; }
     const juce::String& getDownloadFolder() const noexcept { return downloadFolder; }
     const juce::String& getAutoProduct() const noexcept { return autoProduct; }
     const juce::Array<AppInfo>& getInstalledApps() const noexcept { return installedApps; }
@@ -86,6 +92,8 @@ private:
     void buildProductList (const juce::String& result);
     void clearCatalogue();
     void DownloadImage (FileListStruct& entry);
+    void tileClicked (const juce::String& componentId, const juce::String& caption);
+    void confirmDownload (int index, const juce::String& what);
     void handleInterfaceEvent (const juce::String& productCode, const juce::String& id, double value);
     void chooseDownloadFolder();
     void downloadFolderChosen (const juce::Array<juce::File>& results);
@@ -105,6 +113,8 @@ private:
     TvoCustomComboBox* extraCombo = nullptr;
     juce::Array<FileListStruct> files;
     std::unique_ptr<AsyncHttpStringGet> httpRequest;
+    juce::OwnedArray<AsyncImageDownloader> imageDownloaders;
+    juce::OwnedArray<ClickableImage> tiles;
     std::unique_ptr<juce::XmlDocument> catalogueXml;
     std::unique_ptr<juce::FileChooser> folderChooser;
     std::unique_ptr<juce::ChildProcess> installerProcess;

@@ -292,3 +292,80 @@ TEST_F (MainComponentCatalogueTest, AGoodCatalogueClosesTheBusyDialogAndFillsThe
     EXPECT_EQ (combo->items[1]->getText(), "Manual - Linux");
     EXPECT_EQ (combo->selectedId, 2);
 }
+
+TEST_F (MainComponentCatalogueTest, ProductsBecomeTilesWithTheirInstallStateAndAskBeforeDownloading)
+{
+    // Installed: Velvet Keys 1.0 (an update is offered) and Drift Echo 2.0 (current).
+    for (const auto& [name, version] : { std::pair<const char*, const char*> { "Velvet Keys", "1.0" }, { "Drift Echo", "2.0" } })
+    {
+        const auto contents = applications.getChildFile (juce::String (name) + ".app/Contents");
+        contents.createDirectory();
+        contents.getChildFile ("Info.plist").replaceWithText (
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+            "<key>CFBundleName</key><string>" + juce::String (name) + "</string>"
+            "<key>CFBundleShortVersionString</key><string>" + version + "</string>"
+            "<key>CFBundleIdentifier</key><string>com.tarvello.demo</string></dict></plist>");
+    }
+
+    juce::Image picture (juce::Image::ARGB, 648, 243, true);
+    juce::Graphics (picture).fillAll (juce::Colours::darkblue);
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (picture, png);
+    server.setReply ("/pictures/p.png", LoopbackHttpServer::Reply::ok (png.getMemoryBlock()));
+
+    const auto pictureUrl = server.getUrl ("/pictures/p.png");
+    juce::String entries;
+    const char* names[] = { "Velvet Keys", "Drift Echo", "Grain Garden", "Tape Atelier" };
+    const char* versions[] = { "1.2", "2.0", "1.0", "3.1" };
+
+    for (int i = 0; i < 4; ++i)
+        entries << "<File CAT=\"1\" Installer=\"1\" Mac=\"1\" VersionString=\"" << versions[i] << "\" SizeString=\"3 MB\""
+                << " ImageURL=\"" << pictureUrl << "\" FileURL=\"f" << i << ".pkg\">" << names[i] << "</File>";
+
+    serveCatalogue (LoopbackHttpServer::Reply::text ("<Downloads BaseURL=\"" + server.getUrl ("/files/") + "\">" + entries + "</Downloads>"));
+
+    MainComponent main (juce::StringArray {});
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return main.getTiles().size() == 4; }, 8000));
+
+    // Three to a row, each tile named by its entry's index.
+    for (auto* tile : main.getTiles())
+    {
+        const auto index = tile->getComponentID().getIntValue();
+        EXPECT_EQ (tile->getBounds(), juce::Rectangle<int> ((index % 3) * 334, (index / 3) * 318, 324, 298)) << index;
+        EXPECT_EQ (tile->getParentComponent(), &main.getProductGrid());
+    }
+
+    EXPECT_EQ (main.getProductGrid().getHeight(), 318 + 308);
+
+    // The caption colour tells the state: green for the update, black for current, red for not installed.
+    auto captionHas = [&] (int index, juce::Colour colour)
+    {
+        for (auto* tile : main.getTiles())
+        {
+            if (tile->getComponentID().getIntValue() != index)
+                continue;
+
+            const auto image = tile->getImage();
+
+            for (int y = 248; y < 298; ++y)
+                for (int x = 0; x < 324; ++x)
+                    if (image.getPixelAt (x, y) == colour)
+                        return true;
+        }
+
+        return false;
+    };
+
+    EXPECT_TRUE (captionHas (0, juce::Colours::green));
+    EXPECT_FALSE (captionHas (1, juce::Colours::green));
+    EXPECT_FALSE (captionHas (1, juce::Colours::red));
+    EXPECT_TRUE (captionHas (2, juce::Colours::red));
+
+    // A click asks first.
+    auto* tile = main.getTiles().getFirst();
+    ASSERT_NE (tile->onClick, nullptr);
+    tile->onClick (tile->getComponentID());
+    EXPECT_EQ (main.getDialog()->mode, TvoDialogWindow::confirmation);
+    EXPECT_EQ (main.getDialog()->title, "Are you sure?");
+    EXPECT_TRUE (main.getDialog()->text.startsWith ("Click OK if you wish to download and install:\n\n"));
+}
