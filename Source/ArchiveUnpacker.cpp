@@ -489,6 +489,10 @@ juce::File ArchiveUnpacker::getTargetFolder (const juce::File& archive)
 
 juce::Result ArchiveUnpacker::unpack (const juce::File& archive, const juce::File& targetFolder)
 {
+    // The folder is there even for an archive that cannot be read, so that it can be shown.
+    const auto folderPath = targetFolder.getFullPathName();
+    ::mkdir (folderPath.toRawUTF8(), 0777);
+
     std::vector<DirectoryEntry> entries;
 
     {
@@ -512,8 +516,6 @@ juce::Result ArchiveUnpacker::unpack (const juce::File& archive, const juce::Fil
             || zip.getEntry (i)->uncompressedSize != entries[(size_t) i].uncompressedSize)
             return fail ("the archive's directory is damaged");
 
-    const auto folderPath = targetFolder.getFullPathName();
-    ::mkdir (folderPath.toRawUTF8(), 0777);
     Descriptor root (::open (folderPath.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 
     if (! root.isValid())
