@@ -40,8 +40,9 @@ public:
         (/d/Product-1.2.zip gives /d/Product-1.2_INSTALLER). */
     static juce::File getTargetFolder (const juce::File& archive);
 
-    /** Unpacks the archive into the folder, creating the folder when it does not exist
-        yet (its parent must exist). Existing files of the same names are overwritten.
+    /** Unpacks the archive into the folder. The folder is created first when it does
+        not exist yet (its parent must exist), so that it is there to be shown even when
+        the archive cannot be read. Existing files of the same names are overwritten.
 
         Returns ok only when every entry was unpacked and checked; otherwise the
         result's message says which entry failed and why. Runs on any thread; the

@@ -16,7 +16,7 @@
       archive that cannot be unpacked completely is kept, no package is opened and the
       folder is revealed;
     - any other file is opened with its default application; in unattended mode the
-      program then quits at once.
+      outcome then asks for the program to quit at once.
 
     Runs on the download's thread; it never touches a component.
 */
