@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/**
+    What happens to a finished download: it is shown in the file manager, or its
+    installer is started.
+
+    With the "RUN INSTALLER" switch off the file is revealed, whatever it is. With the
+    switch on:
+    - a package (a path ending in "pkg", ignoring case, no dot needed) is handed to the
+      system's installer launcher;
+    - an archive (ending in "zip" the same way) is unpacked into its "_INSTALLER" folder
+      beside it (ArchiveUnpacker) and then deleted, and the first package lying directly
+      in that folder is handed to the launcher; with none, the folder is revealed. An
+      archive that cannot be unpacked completely is kept, no package is opened and the
+      folder is revealed;
+    - any other file is opened with its default application; in unattended mode the
+      outcome then asks for the program to quit at once.
+
+    Runs on the download's thread; it never touches a component.
+*/
+class InstallerLauncher final
+{
+public:
+    InstallerLauncher() = delete;
+
+    /** How a download's path is treated. */
+    enum class Kind
+    {
+        package,
+        archive,
+        other
+    };
+
+    static Kind classify (const juce::File& download);
+
+    /** What was done. */
+    enum class Action
+    {
+        revealedDownload,       ///< the switch was off: the file was shown in the file manager
+        startedInstaller,       ///< a package was handed to the launcher (watch `launcher`)
+        revealedFolder,         ///< an archive held no package at its top level: its folder was shown
+        unpackingFailed,        ///< an archive could not be unpacked: kept, its folder shown
+        openedDocument          ///< another file, opened with its default application (or missing)
+    };
+
+    struct Outcome
+    {
+        Action action = Action::revealedDownload;
+
+        /** The package handed to the launcher, for startedInstaller. */
+        juce::File package;
+
+        /** The running launcher, for startedInstaller; null when it could not be started.
+            The poll must watch it all the same: a launcher that never ran counts as ended. */
+        std::unique_ptr<juce::ChildProcess> launcher;
+
+        /** For unpackingFailed, why. */
+        juce::Result unpacking = juce::Result::ok();
+
+        /** True when the program should quit now (unattended mode, another file). */
+        bool quitNow = false;
+
+        /** True when the launcher's end is to be watched. */
+        bool shouldWatch() const noexcept { return action == Action::startedInstaller; }
+    };
+
+    /** Deals with a finished download.
+
+        @param download     the downloaded file
+        @param runInstaller the state of the "RUN INSTALLER" switch
+        @param autoProduct  the product named on the command line; not empty (as it
+                            stands, untrimmed) means unattended mode
+    */
+    static Outcome handleDownload (const juce::File& download, bool runInstaller, const juce::String& autoProduct);
+
+    /** The first file directly in the folder (sub-folders are not searched; hidden files
+        and links to files count) whose extension is "pkg", ignoring case, in the order
+        the listing yields; a non-existent file when there is none. */
+    static juce::File findTopLevelPackage (const juce::File& folder);
+};

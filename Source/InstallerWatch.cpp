@@ -1,0 +1,58 @@
+#include "InstallerWatch.h"
+
+InstallerWatch::InstallerWatch (DownloadCleanUp& c)
+    : cleanUp (c)
+{
+}
+
+InstallerWatch::~InstallerWatch()
+{
+    // ChildProcess's destructor leaves the process running.
+    const juce::ScopedLock sl (lock);
+    process.reset();
+}
+
+void InstallerWatch::watch (std::unique_ptr<juce::ChildProcess> launcher,
+                            const juce::File& downloadFile,
+                            bool downloadIsTemporary,
+                            const juce::String& autoProduct)
+{
+    const juce::ScopedLock sl (lock);
+
+    if (watching)
+        finish();
+
+    process = std::move (launcher);
+    download = downloadFile;
+    temporary = downloadIsTemporary;
+    quitAfter = autoProduct.trim().isNotEmpty();
+    watching = true;
+}
+
+InstallerWatch::Tick InstallerWatch::tick()
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! watching)
+        return Tick::idle;
+
+    if (process != nullptr && process->isRunning())
+        return Tick::running;
+
+    finish();
+    return quitAfter ? Tick::endedQuit : Tick::ended;
+}
+
+bool InstallerWatch::isWatching() const
+{
+    const juce::ScopedLock sl (lock);
+    return watching;
+}
+
+void InstallerWatch::finish()
+{
+    watching = false;
+
+    if (temporary && download.existsAsFile())
+        cleanUp.schedule (download);
+}
