@@ -52,6 +52,12 @@ MainComponent::MainComponent (const juce::StringArray& commandLineArguments)
     settings = std::make_unique<juce::PropertiesFile> (makeSettingsOptions (settingsFolder));
     settings->save();
 
+    // Temporary downloads are deleted at a later start, well after their installer has
+    // had the chance to read them.
+    downloadCleanUp = std::make_unique<DownloadCleanUp> (juce::File (settingsFolder).getChildFile (DownloadCleanUp::recordFileName));
+    downloadCleanUp->removeDue();
+    installerWatch = std::make_unique<InstallerWatch> (*downloadCleanUp);
+
     addKeyListener (this);
     setWantsKeyboardFocus (true);
     addActionListener (this);
@@ -115,6 +121,10 @@ void MainComponent::MakeUI()
             widget->setVisible (false);
 
     extraCombo = dynamic_cast<TvoCustomComboBox*> (ui->getChildComponentByID ("cmb_SelectExtraFile"));
+
+    // The completion work reads the switch from the download's thread through this copy.
+    if (auto* panel = ui->tabbedComponent->getTabContentComponentByTabName ("MAIN"))
+        runInstallerSwitch.follow (dynamic_cast<juce::Button*> (ui->getChildComponentByID ("btn_InstallAfterDownload", panel, 0)));
 
     ui->valueCallback = [this] (const juce::String& productCode, const juce::String& id, double value)
     {
@@ -390,6 +400,16 @@ void MainComponent::confirmDownload (int index, const juce::String& what)
 
 void MainComponent::timerCallback()
 {
+    const auto tick = installerWatch->tick();
+
+    if (tick == InstallerWatch::Tick::running)
+        return;
+
+    stopTimer();
+
+    if (tick == InstallerWatch::Tick::endedQuit)
+        if (auto* app = juce::JUCEApplication::getInstance())
+            app->systemRequestedQuit();
 }
 
 bool MainComponent::keyPressed (const juce::KeyPress&, juce::Component*)

@@ -2,7 +2,10 @@
 
 #include "AsyncImageDownloader.h"
 #include "ClickableImage.h"
+#include "DownloadCleanUp.h"
 #include "FileListStruct.h"
+#include "InstallerWatch.h"
+#include "ToggleStateMirror.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -106,6 +109,7 @@ private:
     const juce::String downloadPingUrl;
     juce::String settingsFolder;
     std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<DownloadCleanUp> downloadCleanUp;
     std::unique_ptr<PluginUI> ui;
     std::unique_ptr<TvoDialogWindow> dialog;
     juce::Component productGrid;
@@ -117,7 +121,8 @@ private:
     juce::OwnedArray<ClickableImage> tiles;
     std::unique_ptr<juce::XmlDocument> catalogueXml;
     std::unique_ptr<juce::FileChooser> folderChooser;
-    std::unique_ptr<juce::ChildProcess> installerProcess;
+    std::unique_ptr<InstallerWatch> installerWatch;
+    ToggleStateMirror runInstallerSwitch;
     juce::String downloadFolder;
     juce::String downloadedFilePath;
     juce::String autoProduct;
