@@ -12,18 +12,34 @@
 
 extern char** environ;
 
+/**
+    The built program in a process of its own, started with a throwaway HOME, no installed
+    products and a catalogue server that refuses every connection, unless the caller has
+    set FETCHWRIGHT_SERVER or FETCHWRIGHT_APPLICATIONS.
+*/
 class RunningProgram final
 {
 public:
-    RunningProgram()
+    explicit RunningProgram (const juce::StringArray& arguments = {})
     {
         const testing_support::ScopedEnvironmentVariable homeSetting ("HOME", home.getFolder().getFullPathName());
-        const testing_support::ScopedEnvironmentVariable server ("FETCHWRIGHT_SERVER", juce::String ("http://127.0.0.1:9/"));
-        const testing_support::ScopedEnvironmentVariable roots ("FETCHWRIGHT_APPLICATIONS", applications.getFolder().getFullPathName());
+        const testing_support::ScopedEnvironmentVariable config ("XDG_CONFIG_HOME", std::nullopt);
+        const testing_support::ScopedEnvironmentVariable server ("FETCHWRIGHT_SERVER", valueOr ("FETCHWRIGHT_SERVER", "http://127.0.0.1:9/"));
+        const testing_support::ScopedEnvironmentVariable roots ("FETCHWRIGHT_APPLICATIONS", valueOr ("FETCHWRIGHT_APPLICATIONS", applications.getFolder().getFullPathName()));
 
-        char* const argv[] = { const_cast<char*> (FETCHWRIGHT_BINARY), nullptr };
+        std::vector<std::string> words { FETCHWRIGHT_BINARY };
 
-        if (posix_spawn (&pid, FETCHWRIGHT_BINARY, nullptr, nullptr, argv, environ) != 0)
+        for (const auto& argument : arguments)
+            words.push_back (argument.toStdString());
+
+        std::vector<char*> argv;
+
+        for (auto& word : words)
+            argv.push_back (word.data());
+
+        argv.push_back (nullptr);
+
+        if (posix_spawn (&pid, FETCHWRIGHT_BINARY, nullptr, nullptr, argv.data(), environ) != 0)
             pid = 0;
     }
 

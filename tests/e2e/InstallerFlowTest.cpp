@@ -1,0 +1,282 @@
+// The installer's main road, from outside the process: a catalogue server on 127.0.0.1,
+// a fake applications folder, and a recording xdg-open first on PATH in place of the
+// system's installer.
+
+#include <gtest/gtest.h>
+
+// After gtest: X11's macros (None, Bool, ...) would break its headers.
+#include "LoopbackHttpServer.h"
+#include "RunningProgram.h"
+#include "TestSupport.h"
+#include "XDisplay.h"
+
+using testing_support::RecordingProgram;
+using testing_support::ScopedEnvironmentVariable;
+using testing_support::TemporaryFolder;
+
+namespace
+{
+    juce::MemoryBlock packageBytes (const juce::String& name)
+    {
+        juce::MemoryOutputStream out;
+        out << "demo package " << name << "\n";
+
+        for (int i = 0; i < 200000; ++i)
+            out.writeByte ((char) (i * 7));
+
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock zipHolding (const juce::String& entryName, const juce::MemoryBlock& bytes)
+    {
+        juce::ZipFile::Builder builder;
+        builder.addEntry (new juce::MemoryInputStream (bytes, true), 6, entryName, juce::Time::getCurrentTime());
+        juce::MemoryOutputStream out;
+        builder.writeToStream (out, nullptr);
+        return out.getMemoryBlock();
+    }
+
+    juce::MemoryBlock pngOf (juce::Colour colour)
+    {
+        juce::Image picture (juce::Image::ARGB, 648, 243, true);
+        juce::Graphics (picture).fillAll (colour);
+        juce::MemoryOutputStream png;
+        juce::PNGImageFormat().writeImageToStream (picture, png);
+        return png.getMemoryBlock();
+    }
+
+    class InstallerFlow : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! testing_support::hasDisplay())
+                GTEST_SKIP() << "needs an X display";
+
+            server.setReply ("/pictures/p.png", LoopbackHttpServer::Reply::ok (pngOf (juce::Colour (0xFF102080))));
+            server.setReply ("/files/velvet-keys.pkg", LoopbackHttpServer::Reply::ok (velvet));
+            server.setReply ("/files/sonic-loom.zip", LoopbackHttpServer::Reply::ok (zipHolding ("Sonic Loom.pkg", loom)));
+            server.setReply ("/files/drift-echo.pkg", LoopbackHttpServer::Reply::ok (drift));
+            server.setReply ("/site/", LoopbackHttpServer::Reply::text ("OK"));
+
+            const auto picture = server.getUrl ("/pictures/p.png");
+            server.setReply ("/site/xmldownloads.asp", LoopbackHttpServer::Reply::text (
+                "<?xml version=\"1.0\" encoding=\"utf-8\"?><Downloads BaseURL=\"" + server.getUrl ("/files/") + "\">"
+                "<File DIDN=\"1\" CAT=\"1\" Installer=\"1\" Mac=\"1\" VersionString=\"1.2\" SizeString=\"1 MB\" ImageURL=\"" + picture + "\" FileURL=\"velvet-keys.pkg\">Velvet Keys</File>"
+                "<File DIDN=\"2\" CAT=\"1\" Installer=\"1\" Mac=\"1\" VersionString=\"2.4\" SizeString=\"1 MB\" ImageURL=\"" + picture + "\" FileURL=\"sonic-loom.zip\">Sonic Loom</File>"
+                "<File DIDN=\"3\" CAT=\"1\" Installer=\"1\" Mac=\"1\" VersionString=\"2.0\" SizeString=\"1 MB\" ImageURL=\"" + picture + "\" FileURL=\"drift-echo.pkg\">Drift Echo</File>"
+                "</Downloads>"));
+
+            installed ("Velvet Keys", "1.0");
+            installed ("Drift Echo", "2.0");
+        }
+
+        void installed (const juce::String& name, const juce::String& version)
+        {
+            const auto contents = applications.getChildFile (name + ".app/Contents");
+            contents.createDirectory();
+            contents.getChildFile ("Info.plist").replaceWithText (
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+                "<key>CFBundleName</key><string>" + name + "</string>"
+                "<key>CFBundleShortVersionString</key><string>" + version + "</string>"
+                "<key>CFBundleIdentifier</key><string>com.tarvello.test</string></dict></plist>");
+        }
+
+        /** The window's pixels once the three tiles show their pictures. */
+        std::vector<juce::uint32> waitForTiles (XDisplay& display, Window window)
+        {
+            std::vector<juce::uint32> pixels;
+
+            testing_support::pumpUntil ([&]
+            {
+                pixels = display.grab (window, 1024, 768);
+
+                if (pixels.size() != 1024u * 768u)
+                    return false;
+
+                for (int i = 0; i < 3; ++i)
+                    if (pixels[(size_t) ((tileOrigin (i).y + 121) * 1024 + tileOrigin (i).x + 162)] != 0x102080)
+                        return false;
+
+                return true;
+            }, 15000);
+
+            return pixels;
+        }
+
+        static juce::Point<int> tileOrigin (int gridPosition)
+        {
+            // The grid's viewport sits at (10, 80) of the panel, which the tab frame moves one pixel right.
+            return { 11 + (gridPosition % 3) * 334, 80 + (gridPosition / 3) * 318 };
+        }
+
+        static bool captionHas (const std::vector<juce::uint32>& pixels, int gridPosition, juce::uint32 rgb)
+        {
+            const auto o = tileOrigin (gridPosition);
+
+            for (int y = o.y + 248; y < o.y + 298; ++y)
+                for (int x = o.x; x < o.x + 324; ++x)
+                    if (pixels[(size_t) (y * 1024 + x)] == rgb)
+                        return true;
+
+            return false;
+        }
+
+        static void xdotool (const juce::StringArray& arguments)
+        {
+            juce::ChildProcess process;
+            juce::StringArray command { "xdotool" };
+            command.addArray (arguments);
+            ASSERT_TRUE (process.start (command, 0));
+            process.waitForProcessToFinish (5000);
+        }
+
+        static void clickAt (Window window, juce::Point<int> p)
+        {
+            xdotool ({ "mousemove", "--window", juce::String ((juce::int64) window), juce::String (p.x), juce::String (p.y) });
+            xdotool ({ "click", "1" });
+        }
+
+        static void press (const char* key)
+        {
+            xdotool ({ "key", key });
+        }
+
+        juce::MemoryBlock velvet = packageBytes ("velvet"), loom = packageBytes ("loom"), drift = packageBytes ("drift");
+        LoopbackHttpServer server;
+        TemporaryFolder applications, temporary;
+        RecordingProgram xdgOpen { "xdg-open" };
+        ScopedEnvironmentVariable serverSetting { "FETCHWRIGHT_SERVER", server.getUrl ("/site/") };
+        ScopedEnvironmentVariable rootsSetting { "FETCHWRIGHT_APPLICATIONS", applications.getFolder().getFullPathName() };
+        ScopedEnvironmentVariable tmpSetting { "TMPDIR", temporary.getFolder().getFullPathName() };
+    };
+}
+
+TEST_F (InstallerFlow, UnattendedPackageIsDownloadedLaunchedAndTheProgramQuits)
+{
+    RunningProgram program (juce::StringArray { "vELVET" });
+
+    EXPECT_EQ (program.waitForExit (30000), std::optional<int> (0));
+    ASSERT_EQ (xdgOpen.getCalls().size(), 1);
+
+    const auto package = temporary.getChildFile ("velvet-keys.pkg");
+    EXPECT_EQ (xdgOpen.getCalls()[0], juce::StringArray (package.getFullPathName()));
+
+    // The launcher may still be reading it: the file stays until a later start.
+    juce::MemoryBlock onDisk;
+    ASSERT_TRUE (package.loadFileAsData (onDisk));
+    EXPECT_EQ (onDisk, velvet);
+    EXPECT_EQ (server.countRequests ("/files/velvet-keys.pkg"), 1);
+}
+
+TEST_F (InstallerFlow, UnattendedArchiveIsUnpackedAndItsPackageLaunched)
+{
+    RunningProgram program (juce::StringArray { "loom" });
+
+    EXPECT_EQ (program.waitForExit (30000), std::optional<int> (0));
+    ASSERT_EQ (xdgOpen.getCalls().size(), 1);
+
+    const auto package = temporary.getChildFile ("sonic-loom_INSTALLER/Sonic Loom.pkg");
+    EXPECT_EQ (xdgOpen.getCalls()[0], juce::StringArray (package.getFullPathName()));
+
+    juce::MemoryBlock onDisk;
+    ASSERT_TRUE (package.loadFileAsData (onDisk));
+    EXPECT_EQ (onDisk, loom);
+    EXPECT_FALSE (temporary.getChildFile ("sonic-loom.zip").exists());
+}
+
+TEST_F (InstallerFlow, TilesShowTheirStateAndAConfirmedClickDownloadsAndLaunches)
+{
+    XDisplay display;
+    RunningProgram program;
+    const auto window = display.findWindowOf (program.getPid(), 20000);
+    ASSERT_NE (window, 0u);
+
+    const auto pixels = waitForTiles (display, window);
+    ASSERT_EQ (pixels.size(), 1024u * 768u);
+
+    EXPECT_TRUE (captionHas (pixels, 0, 0x008000));   // Velvet Keys: an update
+    EXPECT_TRUE (captionHas (pixels, 1, 0xFF0000));   // Sonic Loom: not installed
+    EXPECT_FALSE (captionHas (pixels, 2, 0x008000));  // Drift Echo: current
+    EXPECT_FALSE (captionHas (pixels, 2, 0xFF0000));
+
+    clickAt (window, tileOrigin (2) + juce::Point<int> (162, 121));
+    testing_support::pump (500);
+    press ("Return");
+
+    ASSERT_TRUE (xdgOpen.waitForCalls (1, 20000));
+    EXPECT_EQ (xdgOpen.getCalls()[0], juce::StringArray (temporary.getChildFile ("drift-echo.pkg").getFullPathName()));
+
+    display.askToClose (window);
+    EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
+}
+
+TEST_F (InstallerFlow, EscapeCancelsAndNothingIsDownloaded)
+{
+    XDisplay display;
+    RunningProgram program;
+    const auto window = display.findWindowOf (program.getPid(), 20000);
+    ASSERT_NE (window, 0u);
+    ASSERT_EQ (waitForTiles (display, window).size(), 1024u * 768u);
+
+    clickAt (window, tileOrigin (0) + juce::Point<int> (162, 121));
+    testing_support::pump (500);
+    press ("Escape");
+    testing_support::pump (1500);
+
+    EXPECT_EQ (server.countRequests ("/files/velvet-keys.pkg"), 0);
+    EXPECT_FALSE (temporary.getChildFile ("velvet-keys.pkg").exists());
+    EXPECT_TRUE (xdgOpen.getCalls().isEmpty());
+
+    display.askToClose (window);
+    EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
+}
+
+TEST_F (InstallerFlow, WithRunInstallerOffTheDownloadIsRevealed)
+{
+    XDisplay display;
+    RunningProgram program;
+    const auto window = display.findWindowOf (program.getPid(), 20000);
+    ASSERT_NE (window, 0u);
+    ASSERT_EQ (waitForTiles (display, window).size(), 1024u * 768u);
+
+    clickAt (window, { 11 + 60, 688 + 15 });   // RUN INSTALLER
+    testing_support::pump (500);
+    clickAt (window, tileOrigin (2) + juce::Point<int> (162, 121));
+    testing_support::pump (500);
+    press ("Return");
+
+    ASSERT_TRUE (xdgOpen.waitForCalls (1, 20000));
+    EXPECT_EQ (xdgOpen.getCalls()[0], juce::StringArray (temporary.getFolder().getFullPathName()));
+    EXPECT_TRUE (temporary.getChildFile ("drift-echo.pkg").existsAsFile());
+
+    display.askToClose (window);
+    EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
+}
+
+TEST_F (InstallerFlow, ADownServerShowsTheNoticeAndTheWindowKeepsWorking)
+{
+    const ScopedEnvironmentVariable down ("FETCHWRIGHT_SERVER", server.getRefusedUrl ("/"));
+
+    XDisplay display;
+    RunningProgram program;
+    const auto window = display.findWindowOf (program.getPid(), 20000);
+    ASSERT_NE (window, 0u);
+
+    // The busy box gives way to the notice after the two-second give-up; it has an OK button.
+    auto boxShows = [&]
+    {
+        const auto pixels = display.grab (window, 1024, 768);
+        return pixels.size() == 1024u * 768u && pixels[(size_t) (300 * 1024 + 740)] != 0xF0F0F0;
+    };
+
+    testing_support::pump (3500);
+    ASSERT_TRUE (boxShows());
+
+    clickAt (window, { 512, 300 });   // gives the window the focus
+    press ("Return");
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return ! boxShows(); }, 3000));
+
+    display.askToClose (window);
+    EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
+}
