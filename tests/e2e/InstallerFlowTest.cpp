@@ -87,6 +87,9 @@ namespace
         {
             std::vector<juce::uint32> pixels;
 
+            // Keep the pointer off the tiles: a hovered tile shows its overlay.
+            xdotool ({ "mousemove", "0", "0" });
+
             testing_support::pumpUntil ([&]
             {
                 pixels = display.grab (window, 1024, 768);
