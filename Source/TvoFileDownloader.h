@@ -27,9 +27,10 @@
     downloader->Start (*ui);
     @endcode
 
-    Every outcome calls onClose once ("ABORTED" by a stall, which is also reported as
-    "KO", calls it twice), on the thread that reports it; the owner then calls FadeOut
-    on the message thread.
+    Each report calls onClose on the thread that makes it (a stall reports "ABORTED"
+    and then "KO"; a failing status reports "KO" and then fails the start), and the
+    owner answers with FadeOut on the message thread. The owner must delete the overlay
+    before anything its completion work uses.
 
     Threads: the transfer runs on the task's own thread, which calls progress and
     finished, and with them onFinished, onClose and onCompleted. Everything else,
