@@ -3,10 +3,12 @@
 #include "AsyncHttpStringGet.h"
 #include "CatalogueParser.h"
 #include "InstalledProductScanner.h"
+#include "InstallerLauncher.h"
 #include "ProductListBuilder.h"
 #include "ProductTilePlacer.h"
 #include "Platform.h"
 #include "TvoDialogWindow.h"
+#include "TvoFileDownloader.h"
 
 #include "DescriptionValues.h"
 #include "PluginUI.h"
@@ -106,9 +108,13 @@ MainComponent::MainComponent (const juce::StringArray& commandLineArguments)
 
 MainComponent::~MainComponent()
 {
-    // The members then go in reverse order: the engine's children that this component
-    // owns (viewport, dialog) leave their parents before the engine itself is deleted.
     stopTimer();
+
+    // The overlay goes first: deleting it waits for completion work still running on its
+    // task thread, which uses the watch and the switch's copy. The other members then go
+    // in reverse order; the engine's children that this component owns (viewport, dialog)
+    // leave their parents before the engine itself is deleted.
+    downloader.reset();
 }
 
 //==============================================================================
@@ -229,7 +235,54 @@ void MainComponent::confirmExtraFileDownload()
 
 void MainComponent::StartDownload (int index)
 {
-    juce::ignoreUnused (index);
+    const auto entry = juce::isPositiveAndBelow (index, files.size()) ? files.getReference (index) : FileListStruct();
+
+    // The download counter; its reply is not looked at.
+    httpRequest = std::make_unique<AsyncHttpStringGet> (downloadPingUrl + entry.DIDN, [] (const juce::String&) {},
+                                                        AsyncHttpStringGet::giveUpSeconds);
+
+    // The previous overlay goes first: its completion work may still be running.
+    downloader.reset();
+    runInstallerSwitch.refresh();
+
+    const juce::URL url (entry.FileURL);
+    downloadedFilePath = TvoFileDownloader::makeTargetPath (downloadFolder, url);
+
+    FinishedDownload finished;
+    finished.file = downloadedFilePath.isNotEmpty() ? juce::File (downloadedFilePath) : juce::File();
+    finished.inTemporaryFolder = DownloadCleanUp::isTemporaryDownload (downloadFolder, downloadedFilePath);
+    finished.autoProduct = autoProduct;
+    finished.owner = this;
+
+    downloader = std::make_unique<TvoFileDownloader> (url, finished.file, entry.name + " - ");
+    downloader->dialog = dialog.get();
+    downloader->onClose = [this] { sendActionMessage ("CloseDownloader"); };
+    downloader->onCompleted = [this, finished] (TvoFileDownloader&) { DownloadCompleted (finished); };
+    downloader->Start (*ui);
+}
+
+void MainComponent::DownloadCompleted (const FinishedDownload& download)
+{
+    // On the download's task thread: only the copies, the thread-safe switch copy, the
+    // watch and posted messages are used here.
+    sendActionMessage ("CloseDialog");
+
+    auto outcome = InstallerLauncher::handleDownload (download.file, runInstallerSwitch.get(), download.autoProduct);
+
+    if (outcome.shouldWatch())
+    {
+        installerWatch->watch (std::move (outcome.launcher), download.file, download.inTemporaryFolder, download.autoProduct);
+
+        juce::MessageManager::callAsync ([owner = download.owner]
+        {
+            if (owner != nullptr)
+                owner->startTimer (1000);
+        });
+    }
+
+    if (outcome.quitNow)
+        if (auto* app = juce::JUCEApplication::getInstance())
+            app->systemRequestedQuit();
 }
 
 juce::String MainComponent::getTemporaryFolder()
@@ -279,6 +332,8 @@ void MainComponent::actionListenerCallback (const juce::String& message)
     }
     else if (message == "CloseDownloader")
     {
+        if (downloader != nullptr)
+            downloader->FadeOut();
     }
     else if (message == "CloseDialog")
     {

@@ -12,6 +12,7 @@
 
 class AsyncHttpStringGet;
 class PluginUI;
+class TvoFileDownloader;
 class TvoCustomComboBox;
 class TvoDialogWindow;
 
@@ -74,6 +75,7 @@ public:
     // Read-only views for the window and for tests.
     PluginUI* getInterface() const noexcept { return ui.get(); }
     TvoDialogWindow* getDialog() const noexcept { return dialog.get(); }
+    TvoFileDownloader* getDownloader() const noexcept { return downloader.get(); }
     juce::Viewport& getProductViewport() noexcept { return productViewport; }
     juce::Component& getProductGrid() noexcept { return productGrid; }
     const juce::OwnedArray<ClickableImage>& getTiles() const noexcept { return tiles; }
@@ -97,6 +99,19 @@ private:
     void DownloadImage (FileListStruct& entry);
     void tileClicked (const juce::String& componentId, const juce::String& caption);
     void confirmDownload (int index, const juce::String& what);
+
+    /** What the completion work of one download needs, copied when the download starts:
+        it runs on the download's own thread while the message thread may change the
+        members it was taken from. */
+    struct FinishedDownload
+    {
+        juce::File file;
+        bool inTemporaryFolder = false;
+        juce::String autoProduct;
+        juce::Component::SafePointer<MainComponent> owner;  ///< made on the message thread
+    };
+
+    void DownloadCompleted (const FinishedDownload& download);
     void handleInterfaceEvent (const juce::String& productCode, const juce::String& id, double value);
     void chooseDownloadFolder();
     void downloadFolderChosen (const juce::Array<juce::File>& results);
@@ -117,6 +132,7 @@ private:
     TvoCustomComboBox* extraCombo = nullptr;
     juce::Array<FileListStruct> files;
     std::unique_ptr<AsyncHttpStringGet> httpRequest;
+    std::unique_ptr<TvoFileDownloader> downloader;
     juce::OwnedArray<AsyncImageDownloader> imageDownloaders;
     juce::OwnedArray<ClickableImage> tiles;
     std::unique_ptr<juce::XmlDocument> catalogueXml;

@@ -253,6 +253,8 @@ TEST_F (InstallerFlow, WithRunInstallerOffTheDownloadIsRevealed)
     EXPECT_EQ (xdgOpen.getCalls()[0], juce::StringArray (temporary.getFolder().getFullPathName()));
     EXPECT_TRUE (temporary.getChildFile ("drift-echo.pkg").existsAsFile());
 
+    // Let the overlay and the dialog finish closing, as a user would see them go.
+    testing_support::pump (1000);
     display.askToClose (window);
     EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
 }
