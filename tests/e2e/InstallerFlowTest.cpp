@@ -1,6 +1,7 @@
 // The installer's main road, from outside the process: a catalogue server on 127.0.0.1,
 // a fake applications folder, and a recording xdg-open first on PATH in place of the
-// system's installer.
+// system's installer. They move the pointer and send keys, so they run one at a time
+// (the "OnScreen" suites, see scripts/test).
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ namespace
         return png.getMemoryBlock();
     }
 
-    class InstallerFlow : public ::testing::Test
+    class InstallerFlowOnScreen : public ::testing::Test
     {
     protected:
         void SetUp() override
@@ -155,7 +156,7 @@ namespace
     };
 }
 
-TEST_F (InstallerFlow, UnattendedPackageIsDownloadedLaunchedAndTheProgramQuits)
+TEST_F (InstallerFlowOnScreen, UnattendedPackageIsDownloadedLaunchedAndTheProgramQuits)
 {
     RunningProgram program (juce::StringArray { "vELVET" });
 
@@ -172,7 +173,7 @@ TEST_F (InstallerFlow, UnattendedPackageIsDownloadedLaunchedAndTheProgramQuits)
     EXPECT_EQ (server.countRequests ("/files/velvet-keys.pkg"), 1);
 }
 
-TEST_F (InstallerFlow, UnattendedArchiveIsUnpackedAndItsPackageLaunched)
+TEST_F (InstallerFlowOnScreen, UnattendedArchiveIsUnpackedAndItsPackageLaunched)
 {
     RunningProgram program (juce::StringArray { "loom" });
 
@@ -188,7 +189,7 @@ TEST_F (InstallerFlow, UnattendedArchiveIsUnpackedAndItsPackageLaunched)
     EXPECT_FALSE (temporary.getChildFile ("sonic-loom.zip").exists());
 }
 
-TEST_F (InstallerFlow, TilesShowTheirStateAndAConfirmedClickDownloadsAndLaunches)
+TEST_F (InstallerFlowOnScreen, TilesShowTheirStateAndAConfirmedClickDownloadsAndLaunches)
 {
     XDisplay display;
     RunningProgram program;
@@ -214,7 +215,7 @@ TEST_F (InstallerFlow, TilesShowTheirStateAndAConfirmedClickDownloadsAndLaunches
     EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
 }
 
-TEST_F (InstallerFlow, EscapeCancelsAndNothingIsDownloaded)
+TEST_F (InstallerFlowOnScreen, EscapeCancelsAndNothingIsDownloaded)
 {
     XDisplay display;
     RunningProgram program;
@@ -235,7 +236,7 @@ TEST_F (InstallerFlow, EscapeCancelsAndNothingIsDownloaded)
     EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
 }
 
-TEST_F (InstallerFlow, WithRunInstallerOffTheDownloadIsRevealed)
+TEST_F (InstallerFlowOnScreen, WithRunInstallerOffTheDownloadIsRevealed)
 {
     XDisplay display;
     RunningProgram program;
@@ -259,7 +260,7 @@ TEST_F (InstallerFlow, WithRunInstallerOffTheDownloadIsRevealed)
     EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
 }
 
-TEST_F (InstallerFlow, ADownServerShowsTheNoticeAndTheWindowKeepsWorking)
+TEST_F (InstallerFlowOnScreen, ADownServerShowsTheNoticeAndTheWindowKeepsWorking)
 {
     const ScopedEnvironmentVariable down ("FETCHWRIGHT_SERVER", server.getRefusedUrl ("/"));
 
