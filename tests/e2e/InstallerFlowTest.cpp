@@ -141,6 +141,23 @@ namespace
             xdotool ({ "click", "1" });
         }
 
+        /** Asks the window to close and waits for the program's exit code.
+
+            JUCE 7.0.5's X11 loop waits on the display connection's socket; an event that a
+            repaint's round trip has already read into Xlib's queue (the close request, sent
+            while the overlay fades out) then waits for the next X event. A user's pointer
+            is never still for long: the pointer is moved once if the program has not ended. */
+        static std::optional<int> closeAndWait (XDisplay& display, Window window, RunningProgram& program)
+        {
+            display.askToClose (window);
+
+            if (auto code = program.waitForExit (1500))
+                return code;
+
+            xdotool ({ "mousemove", "2", "2" });
+            return program.waitForExit (10000);
+        }
+
         static void press (const char* key)
         {
             xdotool ({ "key", key });
@@ -211,8 +228,7 @@ TEST_F (InstallerFlowOnScreen, TilesShowTheirStateAndAConfirmedClickDownloadsAnd
     ASSERT_TRUE (xdgOpen.waitForCalls (1, 20000));
     EXPECT_EQ (xdgOpen.getCalls()[0], juce::StringArray (temporary.getChildFile ("drift-echo.pkg").getFullPathName()));
 
-    display.askToClose (window);
-    EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
+    EXPECT_EQ (closeAndWait (display, window, program), std::optional<int> (0));
 }
 
 TEST_F (InstallerFlowOnScreen, EscapeCancelsAndNothingIsDownloaded)
@@ -232,8 +248,7 @@ TEST_F (InstallerFlowOnScreen, EscapeCancelsAndNothingIsDownloaded)
     EXPECT_FALSE (temporary.getChildFile ("velvet-keys.pkg").exists());
     EXPECT_TRUE (xdgOpen.getCalls().isEmpty());
 
-    display.askToClose (window);
-    EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
+    EXPECT_EQ (closeAndWait (display, window, program), std::optional<int> (0));
 }
 
 TEST_F (InstallerFlowOnScreen, WithRunInstallerOffTheDownloadIsRevealed)
@@ -254,10 +269,7 @@ TEST_F (InstallerFlowOnScreen, WithRunInstallerOffTheDownloadIsRevealed)
     EXPECT_EQ (xdgOpen.getCalls()[0], juce::StringArray (temporary.getFolder().getFullPathName()));
     EXPECT_TRUE (temporary.getChildFile ("drift-echo.pkg").existsAsFile());
 
-    // Let the overlay and the dialog finish closing, as a user would see them go.
-    testing_support::pump (1000);
-    display.askToClose (window);
-    EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
+    EXPECT_EQ (closeAndWait (display, window, program), std::optional<int> (0));
 }
 
 TEST_F (InstallerFlowOnScreen, ADownServerShowsTheNoticeAndTheWindowKeepsWorking)
@@ -283,6 +295,5 @@ TEST_F (InstallerFlowOnScreen, ADownServerShowsTheNoticeAndTheWindowKeepsWorking
     press ("Return");
     EXPECT_TRUE (testing_support::pumpUntil ([&] { return ! boxShows(); }, 3000));
 
-    display.askToClose (window);
-    EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
+    EXPECT_EQ (closeAndWait (display, window, program), std::optional<int> (0));
 }
