@@ -369,3 +369,147 @@ TEST_F (MainComponentCatalogueTest, ProductsBecomeTilesWithTheirInstallStateAndA
     EXPECT_EQ (main.getDialog()->title, "Are you sure?");
     EXPECT_TRUE (main.getDialog()->text.startsWith ("Click OK if you wish to download and install:\n\n"));
 }
+
+//==============================================================================
+namespace
+{
+    /** The value handler, reached the way the widgets reach it. */
+    void send (MainComponent& main, const char* id, double value)
+    {
+        auto* ui = main.getInterface();
+        ASSERT_NE (ui->valueCallback, nullptr);
+        ui->valueCallback (ui->productCode, id, value);
+    }
+}
+
+TEST_F (MainComponentCatalogueTest, LogoAndHelpOpenTheirPagesAndTheTitleReloads)
+{
+    const ScopedEnvironmentVariable help ("FETCHWRIGHT_HELP_URL", juce::String ("https://help.example.invalid/help/"));
+    testing_support::RecordingProgram xdgOpen ("xdg-open");
+    serveCatalogue (LoopbackHttpServer::Reply::text ("<Downloads/>"));
+
+    MainComponent main (juce::StringArray {});
+    ASSERT_TRUE (waitForTheReply (main));
+    ASSERT_TRUE (server.waitForRequests (1));
+
+    send (main, "btn_About", 0.0);
+    ASSERT_TRUE (xdgOpen.waitForCalls (1));
+    send (main, "lbl_Help", 0.0);
+    ASSERT_TRUE (xdgOpen.waitForCalls (2));
+    EXPECT_EQ (xdgOpen.getCalls()[0], juce::StringArray (server.getUrl ("/site/")));
+    EXPECT_EQ (xdgOpen.getCalls()[1], juce::StringArray ("https://help.example.invalid/help/"));
+
+    send (main, "lbl_Title", 0.0);
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return server.countRequests ("/site/xmldownloads.asp") == 2; }, 5000));
+}
+
+TEST_F (MainComponentCatalogueTest, ShowExtraFadesTheListAndItsButtonInAndOut)
+{
+    serveCatalogue (LoopbackHttpServer::Reply::text ("<Downloads/>"));
+    MainComponent main (juce::StringArray {});
+    ASSERT_TRUE (waitForTheReply (main));
+
+    auto* ui = main.getInterface();
+    auto* combo = ui->getChildComponentByID ("cmb_SelectExtraFile");
+    auto* button = ui->getChildComponentByID ("btn_DownloadExtraFile");
+    ASSERT_NE (combo, nullptr);
+    ASSERT_NE (button, nullptr);
+
+    send (main, "btn_ShowExtraFiles", 1.0);
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return combo->isVisible() && button->isVisible(); }, 2000));
+
+    send (main, "btn_ShowExtraFiles", 0.0);
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return ! combo->isVisible() && ! button->isVisible(); }, 2000));
+}
+
+TEST_F (MainComponentCatalogueTest, DownloadAsksForASelectionThenConfirmsWhatItWillDo)
+{
+    serveCatalogue (LoopbackHttpServer::Reply::text (
+        "<Downloads BaseURL=\"" + server.getUrl ("/files/") + "\">"
+        "<File CAT=\"5\" Linux=\"1\" FileURL=\"manual.pdf\">Manual</File></Downloads>"));
+
+    // Nothing in the list: nothing can be selected.
+    {
+        const ScopedEnvironmentVariable empty ("FETCHWRIGHT_SERVER", server.getUrl ("/empty/"));
+        server.setReply ("/empty/xmldownloads.asp", LoopbackHttpServer::Reply::text ("<Downloads/>"));
+        MainComponent main (juce::StringArray {});
+        ASSERT_TRUE (waitForTheReply (main));
+
+        send (main, "btn_DownloadExtraFile", 0.0);
+        EXPECT_EQ (main.getDialog()->mode, TvoDialogWindow::notice);
+        EXPECT_EQ (main.getDialog()->title, "ERROR");
+        EXPECT_EQ (main.getDialog()->text, "Please select a file from the list");
+    }
+
+    MainComponent main (juce::StringArray {});
+    ASSERT_TRUE (waitForTheReply (main));
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! main.getDialog()->isVisible(); }, 2000));
+
+    send (main, "btn_DownloadExtraFile", 0.0);
+    EXPECT_EQ (main.getDialog()->mode, TvoDialogWindow::confirmation);
+    EXPECT_EQ (main.getDialog()->title, "Are you sure?");
+    EXPECT_EQ (main.getDialog()->text, "Click OK if you wish to download and install:\n\nManual - Linux");
+
+    // With RUN INSTALLER off the promise to install goes.
+    auto* install = dynamic_cast<juce::Button*> (main.getInterface()->getChildComponentByID ("btn_InstallAfterDownload"));
+    ASSERT_NE (install, nullptr);
+    install->setToggleState (false, juce::dontSendNotification);
+    send (main, "btn_DownloadExtraFile", 0.0);
+    EXPECT_EQ (main.getDialog()->text, "Click OK if you wish to download:\n\nManual - Linux");
+
+    // Cancel downloads nothing.
+    main.getDialog()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), main.getDialog());
+    testing_support::pump (300);
+    EXPECT_EQ (server.countRequests ("/files/manual.pdf"), 0);
+}
+
+TEST_F (MainComponentTest, SwitchingTheCustomPathOffKeepsTheSavedFolder)
+{
+    saveDownloadFolder ("/srv/downloads/");
+    MainComponent main (juce::StringArray {});
+    ASSERT_EQ (main.getDownloadFolder(), "/srv/downloads/");
+
+    send (main, "btn_UseCustomPath", 0.0);
+    EXPECT_EQ (main.getDownloadFolder(), juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName());
+    EXPECT_EQ (labelText (main, "lbl_CustomPath"), MainComponent::temporaryFolderText);
+
+    testing_support::pump (100);
+    EXPECT_TRUE (settingsFile().loadFileAsString().contains ("/srv/downloads/"));
+}
+
+TEST_F (MainComponentTest, TheDestinationLabelOpensAnExistingFolderOnly)
+{
+    testing_support::RecordingProgram xdgOpen ("xdg-open");
+    TemporaryFolder downloads;
+
+    saveDownloadFolder (downloads.getFolder().getFullPathName() + "/");
+    {
+        MainComponent main (juce::StringArray {});
+        send (main, "lbl_CustomPath", 0.0);
+        ASSERT_TRUE (xdgOpen.waitForCalls (1));
+        EXPECT_EQ (xdgOpen.getCalls()[0], juce::StringArray (downloads.getFolder().getFullPathName()));
+    }
+
+    saveDownloadFolder ("/no/such/folder/");
+    {
+        MainComponent main (juce::StringArray {});
+        send (main, "lbl_CustomPath", 0.0);
+        testing_support::pump (300);
+        EXPECT_EQ (xdgOpen.getCalls().size(), 1);
+    }
+}
+
+TEST_F (MainComponentTest, EventsOfTheSwitchAndTheListChangeNothingByThemselves)
+{
+    MainComponent main (juce::StringArray {});
+    testing_support::pump (50);
+    const auto folder = main.getDownloadFolder();
+    const auto dialogShown = main.getDialog()->isVisible();
+
+    send (main, "btn_InstallAfterDownload", 0.0);
+    send (main, "cmb_SelectExtraFile", 3.0);
+    send (main, "unknown", 1.0);
+
+    EXPECT_EQ (main.getDownloadFolder(), folder);
+    EXPECT_EQ (main.getDialog()->isVisible(), dialogShown);
+}
