@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+using testing_support::waitWithoutPumping;
+
 namespace
 {
     FileListStruct makeEntry (int index, int gridPosition)
@@ -29,21 +31,6 @@ namespace
         juce::Image tileImage = tile_tests::makeSolidPicture (324, 298, juce::Colours::orange);
     };
 
-    /** Waits without running the message loop: the message thread stays busy. */
-    bool waitWithoutPumping (const std::function<bool()>& condition, int timeoutMs = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() >= end)
-                return false;
-
-            juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
 }
 
 TEST (TileGrid, SevenProductsLayOutInRowsOfThreeThreeAndOne)

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+using testing_support::waitWithoutPumping;
+
 namespace
 {
     using Dialog = TvoDialogWindow;
@@ -104,21 +106,6 @@ namespace
         return std::make_unique<PoolJobWorker>();
     }
 
-    /** Waits without running the message loop: the message thread stays busy. */
-    bool waitWithoutPumping (const std::function<bool()>& condition, int timeoutMs = 5000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() >= end)
-                return false;
-
-            juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
 
     struct Snapshot
     {

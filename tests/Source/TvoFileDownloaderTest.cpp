@@ -16,6 +16,8 @@
 
 using Reply = LoopbackHttpServer::Reply;
 
+using testing_support::waitWithoutPumping;
+
 namespace
 {
     const juce::String earlierContent = "the earlier, good installer";
@@ -24,21 +26,6 @@ namespace
                                           "Please contact the help desk.";
     constexpr juce::int64 stallBytes = 65536;
 
-    /** Waits without running the message loop: the message thread stays busy. */
-    bool waitWithoutPumping (const std::function<bool()>& condition, int timeoutMs = 10000)
-    {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-        while (! condition())
-        {
-            if (juce::Time::getMillisecondCounter() >= end)
-                return false;
-
-            juce::Thread::sleep (1);
-        }
-
-        return true;
-    }
 
     /** Aborts the test program with a message when the scope is not left in time: a
         deadlock would otherwise only show as a test binary that never ends. */

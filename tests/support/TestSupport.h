@@ -27,6 +27,10 @@ namespace testing_support
     /** Runs the message loop for the given time. */
     void pump (int milliseconds);
 
+    /** Waits for the condition without running the message loop, so that the message
+        thread stays busy meanwhile; returns the condition's last answer. */
+    bool waitWithoutPumping (const std::function<bool()>& condition, int timeoutMs = 10000);
+
     /** True when an X display is available for real windows. */
     bool hasDisplay();
 

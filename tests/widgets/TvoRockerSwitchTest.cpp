@@ -1,8 +1,11 @@
+#include "PixelChecks.h"
 #include "ScopedDesktopWindow.h"
 #include "TestSupport.h"
 #include "TvoRockerSwitch.h"
 
 #include <gtest/gtest.h>
+
+using testing_support::colourNear;
 
 namespace
 {
@@ -18,19 +21,6 @@ namespace
         return image;
     }
 
-    ::testing::AssertionResult colourNear (const juce::Image& image, int x, int y, juce::Colour expected, int tolerance = 3)
-    {
-        const auto actual = image.getPixelAt (x, y);
-        const auto near = [tolerance] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) <= tolerance; };
-
-        if (near (actual.getRed(), expected.getRed()) && near (actual.getGreen(), expected.getGreen())
-            && near (actual.getBlue(), expected.getBlue()) && near (actual.getAlpha(), expected.getAlpha()))
-            return ::testing::AssertionSuccess();
-
-        return ::testing::AssertionFailure() << "at (" << x << ", " << y << "): "
-                                             << actual.toDisplayString (true) << " instead of "
-                                             << expected.toDisplayString (true);
-    }
 
     /** Counts what the switch reports to its owner. */
     struct Reports final : juce::Button::Listener
