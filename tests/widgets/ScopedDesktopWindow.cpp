@@ -64,15 +64,24 @@ namespace widget_testing
         if (! testing_support::hasDisplay())
             return;
 
-        component.setTopLeftPosition (100, 100);
-        component.addToDesktop (0);
-        component.setVisible (true);
+        // The window is a host of its own, roomier than any widget under test: the window
+        // manager may resize a new window (seen with openbox on a busy machine), which must
+        // not change the component's size, and the test may size the component later.
+        host = std::make_unique<juce::Component>();
+        host->setBounds (100, 100, juce::jmax (400, component.getWidth()), juce::jmax (300, component.getHeight()));
+        component.setTopLeftPosition (0, 0);
+        host->addAndMakeVisible (component);
+        host->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        host->setVisible (true);
         inWindow = component.getPeer() != nullptr;
     }
 
     ScopedDesktopWindow::~ScopedDesktopWindow()
     {
-        if (inWindow)
-            component.removeFromDesktop();
+        if (host != nullptr)
+        {
+            host->removeChildComponent (&component);
+            host->removeFromDesktop();
+        }
     }
 }

@@ -29,6 +29,7 @@ namespace widget_testing
 
     private:
         juce::Component& component;
+        std::unique_ptr<juce::Component> host;
         bool inWindow = false;
 
         JUCE_DECLARE_NON_COPYABLE (ScopedDesktopWindow)
