@@ -1,18 +1,18 @@
 #include "MainComponent.h"
 
-#include "AsyncHttpStringGet.h"
-#include "CatalogueParser.h"
-#include "InstalledProductScanner.h"
-#include "InstallerLauncher.h"
-#include "ProductListBuilder.h"
-#include "ProductTilePlacer.h"
-#include "Platform.h"
-#include "TvoDialogWindow.h"
-#include "TvoFileDownloader.h"
+#include "Catalogue/CatalogueParser.h"
+#include "Catalogue/InstalledProductScanner.h"
+#include "Catalogue/ProductListBuilder.h"
+#include "Install/InstallerLauncher.h"
+#include "Network/AsyncHttpStringGet.h"
+#include "Platform/Platform.h"
+#include "Screens/ProductTilePlacer.h"
+#include "Screens/TvoDialogWindow.h"
+#include "Screens/TvoFileDownloader.h"
 
-#include "DescriptionValues.h"
+#include "description/DescriptionValues.h"
+#include "lists/TvoCustomComboBox.h"
 #include "PluginUI.h"
-#include "TvoCustomComboBox.h"
 
 namespace
 {

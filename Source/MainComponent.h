@@ -1,11 +1,12 @@
 #pragma once
 
-#include "AsyncImageDownloader.h"
-#include "ClickableImage.h"
-#include "DownloadCleanUp.h"
-#include "FileListStruct.h"
-#include "InstallerWatch.h"
-#include "ToggleStateMirror.h"
+#include "Catalogue/AppInfo.h"
+#include "Catalogue/FileListStruct.h"
+#include "Install/DownloadCleanUp.h"
+#include "Install/InstallerWatch.h"
+#include "Install/ToggleStateMirror.h"
+#include "Network/AsyncImageDownloader.h"
+#include "Screens/ClickableImage.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -34,12 +35,7 @@ class MainComponent final : public juce::Component,
 {
 public:
     /** One installed product, as read from an application bundle's property list. */
-    struct AppInfo
-    {
-        juce::String name;
-        juce::String version;
-        juce::String identifier;
-    };
+    using AppInfo = ::AppInfo;
 
     /** A product tile of the grid. */
     using ClickableImage = ::ClickableImage;

@@ -2,7 +2,7 @@
 // rename) against JUCE's unchecked ZipFile::uncompressTo, for one large package and for
 // many small files, into the temporary folder.
 
-#include "ArchiveUnpacker.h"
+#include "Install/ArchiveUnpacker.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // Catalogue reply to product list: the nesting guard, JUCE's parse and the list build,
 // at catalogue sizes far beyond the maker's, to show that the cost grows linearly.
 
-#include "CatalogueParser.h"
-#include "ProductListBuilder.h"
-#include "XmlNestingGuard.h"
+#include "Catalogue/CatalogueParser.h"
+#include "Catalogue/ProductListBuilder.h"
+#include "Catalogue/XmlNestingGuard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,9 +29,9 @@ namespace
         return out.toString();
     }
 
-    juce::Array<MainComponent::AppInfo> makeInstalledApps()
+    juce::Array<AppInfo> makeInstalledApps()
     {
-        juce::Array<MainComponent::AppInfo> apps;
+        juce::Array<AppInfo> apps;
 
         for (int i = 0; i < 40; ++i)
             apps.add ({ "Product-" + juce::String (i * 7) + " & Co", "1." + juce::String (i % 11), "com.tarvello.p" + juce::String (i) });

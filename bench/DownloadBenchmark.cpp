@@ -11,8 +11,8 @@
 //
 // The downloads go to /dev/shm (or FETCHWRIGHT_BENCH_FOLDER) and are deleted between runs.
 
-#include "CurlDownloadTask.h"
 #include "LoopbackHttpServer.h"
+#include "Network/CurlDownloadTask.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Building the interface is on the program's start-up path: how long a description
 // takes to become components.
 
-#include "DescriptionValues.h"
+#include "description/DescriptionValues.h"
 #include "PluginUI.h"
 
 #include <benchmark/benchmark.h>

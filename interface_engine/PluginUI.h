@@ -1,15 +1,15 @@
 #pragma once
 
-#include "ImgToggleButton.h"
-#include "PositionExpression.h"
-#include "SingleFrameImgButton.h"
-#include "TvoCustomComboBox.h"
-#include "TvoCustomGroupComponent.h"
-#include "TvoDropShadower.h"
-#include "TvoRealisticLED.h"
-#include "TvoRockerSwitch.h"
-#include "TvoSVGButton.h"
-#include "TvoSquareButton2.h"
+#include "buttons/ImgToggleButton.h"
+#include "buttons/SingleFrameImgButton.h"
+#include "buttons/TvoSquareButton2.h"
+#include "buttons/TvoSVGButton.h"
+#include "description/PositionExpression.h"
+#include "frames/TvoCustomGroupComponent.h"
+#include "frames/TvoDropShadower.h"
+#include "lists/TvoCustomComboBox.h"
+#include "switches/TvoRealisticLED.h"
+#include "switches/TvoRockerSwitch.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -260,3 +260,24 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginUI)
 };
+
+//==============================================================================
+// Shared by the element-type builders, which live in one file per family.
+template <typename Widget, typename Owned>
+Widget* PluginUI::placeWidget (juce::OwnedArray<Owned>& list, std::unique_ptr<Widget> widget,
+                               const ParameterInfo& info, Naming naming)
+{
+    auto* placed = widget.get();
+    list.add (widget.release());
+    info.panel.addAndMakeVisible (placed);
+    placed->setComponentID (info.id);
+
+    if (naming == Naming::nameAndTitle)
+        placed->setName (info.label);
+
+    if (naming != Naming::none)
+        placed->setTitle (info.title);
+
+    placed->setBounds (info.x, info.y, info.width, info.height);
+    return placed;
+}

@@ -1,9 +1,9 @@
+#include "lists/TvoCustomComboBox.h"
 #include "LoopbackHttpServer.h"
 #include "MainComponent.h"
 #include "PluginUI.h"
+#include "Screens/TvoDialogWindow.h"
 #include "TestSupport.h"
-#include "TvoCustomComboBox.h"
-#include "TvoDialogWindow.h"
 
 #include <gtest/gtest.h>
 

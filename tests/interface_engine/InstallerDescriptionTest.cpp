@@ -1,4 +1,4 @@
-#include "DescriptionValues.h"
+#include "description/DescriptionValues.h"
 #include "PluginUI.h"
 
 #include <gtest/gtest.h>

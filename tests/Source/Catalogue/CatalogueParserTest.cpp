@@ -1,0 +1,215 @@
+#include "Catalogue/CatalogueParser.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+    juce::String repeated (const juce::String& text, int times)
+    {
+        juce::String result;
+
+        for (int i = 0; i < times; ++i)
+            result << text;
+
+        return result;
+    }
+
+    juce::String nestedFile (int levelsBelowFile)
+    {
+        return "<Downloads><File>" + repeated ("<b>", levelsBelowFile) + "Deep" + repeated ("</b>", levelsBelowFile)
+             + "</File></Downloads>";
+    }
+
+    const juce::String goodCatalogue = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Downloads BaseURL="https://cdn.example.test/files/">
+  <!-- products first -->
+  <File DIDN="17" PIDN="4" PID="vk" CAT="1" ImageURL="img/vk.png" FileURL="VelvetKeys.pkg"
+        VersionString="2.1.0" SizeString="48 MB" Installer="1" Windows="0" Mac="yes"
+        Linux="false" Hardware="true">Velvet Keys</File>
+  <Note>not an entry</Note>
+  <file CAT="5" FileURL="HTTPS://other.example.test/manual.pdf"
+        ImageURL="http://img.example.test/x.png">Manual &amp; <i>Guide</i></file>
+  <File/>
+</Downloads>
+)";
+
+    struct ReplyCase
+    {
+        const char* label;
+        juce::String reply;
+        juce::String expectedResult;
+        int expectedEntries;
+    };
+
+    const ReplyCase replyCases[] = {
+        { "a good catalogue", goodCatalogue, "OK", 3 },
+        { "lower-case root and entries", "<downloads><file/><FILE/></downloads>", "OK", 2 },
+        { "no File element", "<Downloads BaseURL=\"https://x.test/\"/>", "OK", 0 },
+        { "empty reply", "", "KO", 0 },
+        { "not XML", "Service temporarily unavailable", "KO", 0 },
+        { "an HTML page", "<html><body><h1>502 Bad Gateway</h1></body></html>", "KO", 0 },
+        { "another root", "<Catalogue><File/></Catalogue>", "KO", 0 },
+        { "cut off", "<Downloads><File CAT=\"1\">Velvet", "KO", 0 },
+        { "a status error", "Error 503", "Error 503", 0 },
+        { "a time-out", "Error TIMEOUT", "Error TIMEOUT", 0 },
+        { "an error text followed by XML", "Error <Downloads><File/></Downloads>", "Error <Downloads><File/></Downloads>", 0 },
+        { "an error text in lower case is parsed", "error 500", "KO", 0 },
+        { "nested at the limit", nestedFile (CatalogueParser::maxNestingDepth - 2), "OK", 1 },
+        { "nested one level beyond the limit", nestedFile (CatalogueParser::maxNestingDepth - 1), "KO", 0 },
+        { "nested 30,000 levels deep", nestedFile (30000), "KO", 0 },
+        { "deep markup inside a comment", "<Downloads><!--" + repeated ("<b>", 30000) + "--><File/></Downloads>", "OK", 1 },
+        { "deep markup inside CDATA", "<Downloads><File><![CDATA[" + repeated ("<b>", 30000) + "]]></File></Downloads>", "OK", 1 },
+        { "deep markup inside a quoted value", "<Downloads><File SizeString=\"" + repeated ("<b>", 30000) + "\"/></Downloads>", "OK", 1 },
+        { "deep markup after a stray quote", "<Downloads><File \"" + repeated ("<b>", 30000) + "\"/></Downloads>", "KO", 0 },
+        { "deep markup in an entity name", "<Downloads>&" + repeated ("<b>", 30000) + ";</Downloads>", "KO", 0 },
+        { "deep markup in a declared entity",
+          "<!DOCTYPE Downloads [ <!ENTITY e \"" + repeated ("<b>", 30000) + "\"> ]><Downloads>&e;</Downloads>", "KO", 0 },
+    };
+}
+
+class CatalogueReplies : public ::testing::TestWithParam<ReplyCase>
+{
+};
+
+TEST_P (CatalogueReplies, GiveTheirResultAndEntries)
+{
+    const auto& c = GetParam();
+    const auto parsed = CatalogueParser::parse (c.reply);
+
+    EXPECT_EQ (parsed.result, c.expectedResult) << c.label;
+    EXPECT_EQ (parsed.files.size(), c.expectedEntries) << c.label;
+
+    for (int i = 0; i < parsed.files.size(); ++i)
+        EXPECT_EQ (parsed.files[i].index, i) << c.label;
+}
+
+INSTANTIATE_TEST_SUITE_P (Fixtures, CatalogueReplies, ::testing::ValuesIn (replyCases));
+
+TEST (CatalogueParser, ReadsEveryFieldOfAnEntry)
+{
+    const auto parsed = CatalogueParser::parse (goodCatalogue);
+    ASSERT_EQ (parsed.files.size(), 3);
+    EXPECT_EQ (parsed.baseUrl, "https://cdn.example.test/files/");
+
+    const auto& product = parsed.files[0];
+    EXPECT_EQ (product.index, 0);
+    EXPECT_EQ (product.gridPosition, 0);
+    EXPECT_FALSE (product.updateAvailable);
+    EXPECT_TRUE (product.installedVersion.isEmpty());
+    EXPECT_EQ (product.DIDN, "17");
+    EXPECT_EQ (product.PIDN, "4");
+    EXPECT_EQ (product.PID, "vk");
+    EXPECT_EQ (product.CAT, "1");
+    EXPECT_EQ (product.ImageURL, "https://cdn.example.test/files/img/vk.png");
+    EXPECT_EQ (product.FileURL, "https://cdn.example.test/files/VelvetKeys.pkg");
+    EXPECT_EQ (product.VersionString, "2.1.0");
+    EXPECT_EQ (product.SizeString, "48 MB");
+    EXPECT_EQ (product.name, "Velvet Keys");
+    EXPECT_TRUE (product.Installer);
+    EXPECT_FALSE (product.Windows);
+    EXPECT_TRUE (product.Mac);
+    EXPECT_FALSE (product.Linux);
+    EXPECT_TRUE (product.Hardware);
+
+    // The element between the entries leaves no gap; the name joins all nested text.
+    const auto& manual = parsed.files[1];
+    EXPECT_EQ (manual.index, 1);
+    EXPECT_EQ (manual.name, "Manual & Guide");
+    EXPECT_EQ (manual.FileURL, "HTTPS://other.example.test/manual.pdf");
+    EXPECT_EQ (manual.ImageURL, "http://img.example.test/x.png");
+
+    const auto& bare = parsed.files[2];
+    EXPECT_EQ (bare.index, 2);
+    EXPECT_TRUE (bare.name.isEmpty());
+    EXPECT_TRUE (bare.CAT.isEmpty());
+    EXPECT_TRUE (bare.DIDN.isEmpty() && bare.VersionString.isEmpty() && bare.SizeString.isEmpty());
+    EXPECT_EQ (bare.FileURL, "https://cdn.example.test/files/");
+    EXPECT_EQ (bare.ImageURL, "https://cdn.example.test/files/");
+    EXPECT_FALSE (bare.Installer || bare.Windows || bare.Mac || bare.Linux || bare.Hardware);
+}
+
+TEST (CatalogueParser, KeepsAUtf8ProductName)
+{
+    const auto name = juce::String::fromUTF8 ("Kl\xc3\xa4nge Gr\xc3\xb6\xc3\x9f" "e \xe2\x80\x94 \xe9\x9f\xb3");
+    const auto parsed = CatalogueParser::parse ("<Downloads><File SizeString=\"" + name + "\">" + name + "</File></Downloads>");
+
+    ASSERT_EQ (parsed.result, "OK");
+    ASSERT_EQ (parsed.files.size(), 1);
+    EXPECT_EQ (parsed.files[0].name, name);
+    EXPECT_EQ (parsed.files[0].SizeString, name);
+}
+
+TEST (CatalogueParser, ReadsAttributeNamesWithTheirCase)
+{
+    const auto parsed = CatalogueParser::parse ("<Downloads BaseURL=\"https://b.test/\">"
+                                                "<File fileurl=\"x.pkg\" mac=\"1\" Mac=\"0\"/></Downloads>");
+    ASSERT_EQ (parsed.files.size(), 1);
+    EXPECT_EQ (parsed.files[0].FileURL, "https://b.test/");
+    EXPECT_FALSE (parsed.files[0].Mac);
+}
+
+TEST (CatalogueParser, ReadsFlagsByTheirFirstCharacter)
+{
+    const std::pair<const char*, bool> values[] = {
+        { "1", true }, { "true", true }, { "T", true }, { "yes", true }, { "Y", true }, { "  y", true },
+        { "0", false }, { "no", false }, { "false", false }, { "", false }, { " on", false },
+    };
+
+    for (const auto& [value, expected] : values)
+    {
+        const auto parsed = CatalogueParser::parse (juce::String ("<Downloads><File Mac=\"") + value + "\"/></Downloads>");
+        ASSERT_EQ (parsed.files.size(), 1) << value;
+        EXPECT_EQ (parsed.files[0].Mac, expected) << "Mac=\"" << value << "\"";
+    }
+
+    EXPECT_FALSE (CatalogueParser::parse ("<Downloads><File/></Downloads>").files[0].Mac);
+}
+
+TEST (CatalogueParser, MakesAddressesAbsoluteAgainstTheBase)
+{
+    struct AddressCase
+    {
+        const char* base;
+        const char* address;
+        const char* expected;
+    };
+
+    const AddressCase cases[] = {
+        { "https://a.test/dl/", "x.pkg", "https://a.test/dl/x.pkg" },
+        { "https://a.test/dl", "x.pkg", "https://a.test/dlx.pkg" },
+        { "https://a.test/dl/", "/x.pkg", "https://a.test/dl//x.pkg" },
+        { "https://a.test/dl/", "", "https://a.test/dl/" },
+        { "https://a.test/dl/", "https://b.test/x.pkg", "https://b.test/x.pkg" },
+        { "https://a.test/dl/", "HTTP://b.test/x.pkg", "HTTP://b.test/x.pkg" },
+        { "https://a.test/dl/", "httpdocs/x.pkg", "httpdocs/x.pkg" },
+        { "", "x.pkg", "x.pkg" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto parsed = CatalogueParser::parse (juce::String ("<Downloads BaseURL=\"") + c.base + "\"><File FileURL=\""
+                                                    + c.address + "\" ImageURL=\"" + c.address + "\"/></Downloads>");
+        ASSERT_EQ (parsed.files.size(), 1);
+        EXPECT_EQ (parsed.files[0].FileURL, c.expected) << c.base << " + " << c.address;
+        EXPECT_EQ (parsed.files[0].ImageURL, c.expected) << c.base << " + " << c.address;
+    }
+}
+
+TEST (CatalogueParser, ReplacesTheKeptDocumentOnlyWhenItReadsOne)
+{
+    std::unique_ptr<juce::XmlDocument> kept;
+
+    CatalogueParser::parse (goodCatalogue, kept);
+    ASSERT_NE (kept, nullptr);
+    auto* first = kept.get();
+
+    CatalogueParser::parse ("Error 404", kept);
+    EXPECT_EQ (kept.get(), first);
+
+    CatalogueParser::parse ("<Catalogue/>", kept);
+    ASSERT_NE (kept, nullptr);
+    EXPECT_NE (kept.get(), first);
+
+    CatalogueParser::parse (nestedFile (30000), kept);
+    EXPECT_EQ (kept, nullptr);
+}

@@ -1,0 +1,185 @@
+#include "Install/DownloadCleanUp.h"
+#include "Install/InstallerWatch.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::TemporaryFolder;
+
+namespace
+{
+    /** A stand-in temporary folder and a settings folder holding the record. */
+    class DownloadCleanUpTest : public ::testing::Test
+    {
+    protected:
+        DownloadCleanUpTest()
+        {
+            temporary.createDirectory();
+            custom.createDirectory();
+        }
+
+        juce::File download (const juce::File& folder, const juce::String& name, const juce::String& content = "package")
+        {
+            const auto f = folder.getChildFile (name);
+            f.getParentDirectory().createDirectory();
+            f.replaceWithText (content);
+            return f;
+        }
+
+        static std::unique_ptr<juce::ChildProcess> startSleeping (const juce::String& seconds)
+        {
+            auto process = std::make_unique<juce::ChildProcess>();
+            EXPECT_TRUE (process->start (juce::StringArray { "sleep", seconds }, 0));
+            return process;
+        }
+
+        TemporaryFolder sandbox;
+        juce::File temporary = sandbox.getChildFile ("tmp");
+        juce::File custom = sandbox.getChildFile ("custom");
+        juce::File record = sandbox.getChildFile ("settings/" + juce::String (DownloadCleanUp::recordFileName));
+        DownloadCleanUp cleanUp { record, temporary, juce::RelativeTime::hours (1.0) };
+        const juce::Time launcherEnd { 2024, 5, 1, 12, 0 };
+    };
+}
+
+TEST (DownloadCleanUpRule, OnlyTheTemporaryFolderAsExactTextCounts)
+{
+    const auto temp = juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+
+    const std::tuple<juce::String, juce::String, bool> cases[] = {
+        { temp, temp + "/setup.pkg", true },
+        { temp, {}, false },
+        { temp + "/", temp + "//setup.pkg", false },
+        { "/home/u/Downloads/", "/home/u/Downloads//setup.pkg", false },
+        { temp + "/sub", temp + "/sub/setup.pkg", false },
+    };
+
+    for (const auto& [folder, path, temporary] : cases)
+        EXPECT_EQ (DownloadCleanUp::isTemporaryDownload (folder, path), temporary) << folder << " " << path;
+}
+
+TEST_F (DownloadCleanUpTest, ARecordedDownloadIsDeletedOnlyAfterTheGracePeriod)
+{
+    const auto package = download (temporary, "setup.pkg");
+
+    ASSERT_TRUE (cleanUp.schedule (package, launcherEnd));
+    EXPECT_TRUE (package.existsAsFile()) << "recording deletes nothing";
+
+    // A start soon after the launcher has ended leaves the package to its installer.
+    EXPECT_EQ (cleanUp.removeDue (launcherEnd + juce::RelativeTime::minutes (59)), 0);
+    EXPECT_TRUE (package.existsAsFile());
+    EXPECT_EQ (cleanUp.getPending(), juce::Array<juce::File> { package });
+
+    // The record is shared: another instance of the program, started later, deletes it.
+    DownloadCleanUp laterStart (record, temporary, juce::RelativeTime::hours (1.0));
+    EXPECT_EQ (laterStart.removeDue (launcherEnd + juce::RelativeTime::minutes (61)), 1);
+    EXPECT_FALSE (package.exists());
+    EXPECT_TRUE (cleanUp.getPending().isEmpty());
+}
+
+TEST_F (DownloadCleanUpTest, FilesThatAreNotTheRecordedTemporaryDownloadAreNeverDeleted)
+{
+    const auto inCustom = download (custom, "setup.pkg");
+    const auto replaced = download (temporary, "replaced.pkg", "first");
+    const auto swapped = download (temporary, "swapped.pkg");
+    const auto nested = download (temporary.getChildFile ("Tool_INSTALLER"), "inner.pkg");
+
+    EXPECT_FALSE (cleanUp.schedule (inCustom, launcherEnd)) << "a folder the user chose";
+    EXPECT_FALSE (cleanUp.schedule (nested, launcherEnd)) << "not directly in the temporary folder";
+    EXPECT_FALSE (cleanUp.schedule (temporary.getChildFile ("missing.pkg"), launcherEnd));
+    ASSERT_TRUE (cleanUp.schedule (replaced, launcherEnd));
+    ASSERT_TRUE (cleanUp.schedule (swapped, launcherEnd));
+
+    // A new download of the same name, and a file swapped for a link, are someone else's now.
+    replaced.replaceWithText ("second, longer download");
+    swapped.deleteFile();
+    ASSERT_TRUE (juce::File::createSymbolicLink (swapped, inCustom.getFullPathName(), false));
+
+    EXPECT_EQ (cleanUp.removeDue (launcherEnd + juce::RelativeTime::days (2)), 0);
+    EXPECT_EQ (replaced.loadFileAsString(), "second, longer download");
+    EXPECT_TRUE (inCustom.existsAsFile());
+    EXPECT_TRUE (nested.existsAsFile());
+    EXPECT_TRUE (cleanUp.getPending().isEmpty()) << "changed files are forgotten";
+}
+
+TEST_F (DownloadCleanUpTest, ADamagedRecordIsTreatedAsEmpty)
+{
+    record.getParentDirectory().createDirectory();
+    record.replaceWithText ("<PENDINGDELETIONS><FILE path=\"relative.pkg\"/><FILE");
+
+    EXPECT_EQ (cleanUp.removeDue (launcherEnd), 0);
+
+    const auto package = download (temporary, "setup.pkg");
+    ASSERT_TRUE (cleanUp.schedule (package, launcherEnd));
+    EXPECT_EQ (cleanUp.getPending(), juce::Array<juce::File> { package });
+}
+
+//==============================================================================
+TEST_F (DownloadCleanUpTest, TheWatchEndsWithTheLauncherAndRecordsOnlyTemporaryDownloads)
+{
+    struct Case
+    {
+        const char* what;
+        juce::File folder;
+        bool temporaryDownload;
+        juce::String autoProduct;
+        InstallerWatch::Tick end;
+    };
+
+    const Case cases[] = {
+        { "attended, temporary folder", temporary, true, {}, InstallerWatch::Tick::ended },
+        { "unattended, temporary folder", temporary, true, "TVRX", InstallerWatch::Tick::endedQuit },
+        { "unattended, custom folder", custom, false, "TVRX", InstallerWatch::Tick::endedQuit },
+        { "blanks only are not unattended here", temporary, true, "  ", InstallerWatch::Tick::ended },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto package = download (c.folder, "setup.pkg");
+        InstallerWatch watch (cleanUp);
+
+        EXPECT_EQ (watch.tick(), InstallerWatch::Tick::idle);
+
+        watch.watch (startSleeping ("0.5"), package, c.temporaryDownload, c.autoProduct);
+        EXPECT_EQ (watch.tick(), InstallerWatch::Tick::running);
+        EXPECT_TRUE (cleanUp.getPending().isEmpty());
+
+        juce::Thread::sleep (800);
+        EXPECT_EQ (watch.tick(), c.end);
+        EXPECT_FALSE (watch.isWatching());
+        EXPECT_EQ (watch.tick(), InstallerWatch::Tick::idle) << "the watch is over";
+
+        EXPECT_TRUE (package.existsAsFile()) << "never deleted when the launcher ends";
+        EXPECT_EQ (cleanUp.getPending().contains (package), c.temporaryDownload);
+
+        package.deleteFile();
+        cleanUp.removeDue();
+    }
+}
+
+TEST_F (DownloadCleanUpTest, ALauncherThatNeverRanEndsAtTheFirstTick)
+{
+    const auto package = download (temporary, "setup.pkg");
+    InstallerWatch watch (cleanUp);
+
+    watch.watch (nullptr, package, true, "TVRX");
+
+    EXPECT_EQ (watch.tick(), InstallerWatch::Tick::endedQuit);
+    EXPECT_TRUE (cleanUp.getPending().contains (package));
+}
+
+TEST_F (DownloadCleanUpTest, ANewWatchReplacesTheOldOneAndKeepsItsDownloadForCleanUp)
+{
+    const auto first = download (temporary, "first.pkg");
+    const auto second = download (temporary, "second.pkg");
+    InstallerWatch watch (cleanUp);
+
+    watch.watch (startSleeping ("30"), first, true, {});
+    watch.watch (startSleeping ("0.2"), second, true, "TVRX");
+    EXPECT_TRUE (cleanUp.getPending().contains (first));
+
+    juce::Thread::sleep (500);
+    EXPECT_EQ (watch.tick(), InstallerWatch::Tick::endedQuit) << "only the new launcher is watched";
+    EXPECT_TRUE (cleanUp.getPending().contains (second));
+}

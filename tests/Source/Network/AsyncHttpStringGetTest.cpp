@@ -1,0 +1,251 @@
+#include "Network/AsyncHttpStringGet.h"
+
+#include "LoopbackHttpServer.h"
+#include "LoopbackTlsServer.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::pump;
+using testing_support::pumpUntil;
+using Reply = LoopbackHttpServer::Reply;
+
+namespace
+{
+    /** The outcomes one worker delivered, when, and on which thread. */
+    struct Outcomes
+    {
+        juce::StringArray texts;
+        juce::Array<double> millisecondsAfterStart;
+        bool allOnMessageThread = true;
+        double start = juce::Time::getMillisecondCounterHiRes();
+
+        std::function<void (const juce::String&)> recorder()
+        {
+            return [this] (const juce::String& text)
+            {
+                texts.add (text);
+                millisecondsAfterStart.add (juce::Time::getMillisecondCounterHiRes() - start);
+                allOnMessageThread = allOnMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+            };
+        }
+    };
+
+    struct FetchCase
+    {
+        const char* name;
+        std::function<juce::String (LoopbackHttpServer&)> prepare;   // sets the server up, returns the address
+        std::vector<std::string> expected;                          // UTF-8
+    };
+
+    void PrintTo (const FetchCase& c, std::ostream* os) { *os << c.name; }
+
+    juce::StringArray toStrings (const std::vector<std::string>& texts)
+    {
+        juce::StringArray result;
+
+        for (const auto& t : texts)
+            result.add (juce::String::fromUTF8 (t.c_str()));
+
+        return result;
+    }
+
+    // Text beyond ASCII, to show the body arrives as UTF-8 text unchanged.
+    const char* const bodyUtf8 = "<Downloads BaseURL=\"http://example.invalid/\"><File Name=\"Gr\xc3\xbc\xc3\x9f" "e\"/></Downloads>";
+
+    std::vector<FetchCase> fetchCases()
+    {
+        // Made inside each case: JUCE objects kept in static test tables outlive JUCE's leak check.
+        const std::string text = bodyUtf8;
+        const auto chunk = [] { return juce::String::fromUTF8 (bodyUtf8); };
+        const auto bytes = [] { return juce::MemoryBlock (bodyUtf8, strlen (bodyUtf8)); };
+        static_assert (std::is_empty_v<decltype (chunk)> && std::is_empty_v<decltype (bytes)>);
+
+        return {
+            { "BodyOfA200", [=] (auto& s) { s.setReply ("/c", Reply::text (chunk())); return s.getUrl ("/c?lang=en"); }, { text } },
+            { "EmptyBody", [] (auto& s) { s.setReply ("/c", Reply::text ({})); return s.getUrl ("/c"); }, { "" } },
+            { "NotFound", [] (auto& s) { s.setReply ("/c", Reply::htmlError (404)); return s.getUrl ("/c"); }, { "Error 404" } },
+            { "ServerError", [] (auto& s) { s.setReply ("/c", Reply::htmlError (500)); return s.getUrl ("/c"); }, { "Error 500" } },
+            { "NoContentLength", [=] (auto& s) { s.setReply ("/c", Reply::withoutLength (bytes())); return s.getUrl ("/c"); }, { text } },
+            { "RedirectChain", [=] (auto& s)
+                {
+                    s.setReply ("/a", Reply::redirect ("/b", 301));
+                    s.setReply ("/b", Reply::redirect (s.getUrl ("/c"), 302));
+                    s.setReply ("/c", Reply::redirect ("/d", 307));
+                    s.setReply ("/d", Reply::text (chunk()));
+                    return s.getUrl ("/a");
+                }, { text } },
+            { "EndlessRedirects", [] (auto& s) { s.setReply ("/loop", Reply::redirect ("/loop")); return s.getUrl ("/loop"); }, { "Error TIMEOUT" } },
+            { "BodyShorterThanAnnounced", [=] (auto& s) { s.setReply ("/c", Reply::announcingMore (bytes(), 100000)); return s.getUrl ("/c"); }, { "Error TIMEOUT" } },
+            { "ResetMidBody", [] (auto& s) { s.setReply ("/c", Reply::resetAfter (LoopbackHttpServer::makeBody (200000), 1000)); return s.getUrl ("/c"); }, { "Error TIMEOUT" } },
+            { "ConnectionRefused", [] (auto& s) { return s.getRefusedUrl ("/c"); }, { "Error TIMEOUT" } },
+            { "FtpAddress", [] (auto& s) { return "ftp://127.0.0.1:" + juce::String (s.getPort()) + "/c"; }, { "Error TIMEOUT" } },
+            { "EmptyAddress", [] (auto&) { return juce::String(); }, { "Error TIMEOUT" } },
+            { "CapitalScheme", [=] (auto& s) { s.setReply ("/c", Reply::text (chunk())); return s.getUrl ("/c").replace ("http://", "HTTP://"); }, { text } },
+        };
+    }
+
+    class FetchOutcome : public ::testing::TestWithParam<FetchCase> {};
+}
+
+TEST_P (FetchOutcome, IsDeliveredOnceOnTheMessageThread)
+{
+    LoopbackHttpServer server;
+    const auto address = GetParam().prepare (server);
+
+    Outcomes outcomes;
+    AsyncHttpStringGet worker (address, outcomes.recorder(), 2);
+
+    // Long enough for the give-up tick: a delivered outcome must have stopped it.
+    pump (2600);
+
+    EXPECT_EQ (outcomes.texts, toStrings (GetParam().expected));
+    EXPECT_TRUE (outcomes.allOnMessageThread);
+
+    if (outcomes.texts == juce::StringArray { "Error TIMEOUT" })
+    {
+        EXPECT_GE (outcomes.millisecondsAfterStart[0], 1900.0);
+        EXPECT_LT (outcomes.millisecondsAfterStart[0], 2600.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (ServerBehaviours, FetchOutcome, ::testing::ValuesIn (fetchCases()),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (AsyncHttpStringGet, SendsTheRequestWithItsQueryAndNothingForOtherSchemes)
+{
+    LoopbackHttpServer server;
+    server.setReply ("/", Reply::text ("counted"));
+
+    Outcomes outcomes;
+    AsyncHttpStringGet counter (server.getUrl ("/?a=dl&b=42"), outcomes.recorder(), 2);
+    AsyncHttpStringGet ftp ("ftp://127.0.0.1:" + juce::String (server.getPort()) + "/", [] (const juce::String&) {}, 2);
+
+    ASSERT_TRUE (pumpUntil ([&] { return outcomes.texts.size() == 1; }));
+    EXPECT_EQ (server.getRequests(), juce::StringArray { "/?a=dl&b=42" });
+}
+
+TEST (AsyncHttpStringGet, AReplyAfterTheTimeoutIsStillDelivered)
+{
+    LoopbackHttpServer server;
+    server.setReply ("/late", Reply::delayed (2500, juce::MemoryBlock ("late list", 9)));
+
+    Outcomes outcomes;
+    AsyncHttpStringGet worker (server.getUrl ("/late"), outcomes.recorder(), 2);
+
+    ASSERT_TRUE (pumpUntil ([&] { return outcomes.texts.size() == 2; }, 6000));
+    pump (300);
+
+    EXPECT_EQ (outcomes.texts, (juce::StringArray { "Error TIMEOUT", "late list" }));
+    EXPECT_GE (outcomes.millisecondsAfterStart[0], 1900.0);
+    EXPECT_LT (outcomes.millisecondsAfterStart[0], 2500.0);
+    EXPECT_GE (outcomes.millisecondsAfterStart[1], 2500.0);
+    EXPECT_TRUE (outcomes.allOnMessageThread);
+}
+
+TEST (AsyncHttpStringGet, ReplacingTheWorkerDropsTheOldCallback)
+{
+    LoopbackHttpServer server;
+    server.setReply ("/slow", Reply::delayed (300, juce::MemoryBlock ("old", 3)));
+    server.setReply ("/fast", Reply::text ("posted"));
+    server.setReply ("/new", Reply::text ("new"));
+
+    Outcomes old, posted, current;
+    std::unique_ptr<AsyncHttpStringGet> request;
+
+    // The reply is still on its way when the worker is replaced ...
+    request = std::make_unique<AsyncHttpStringGet> (server.getUrl ("/slow"), old.recorder(), 2);
+    ASSERT_TRUE (server.waitForRequests (1));
+
+    // ... or already posted to the message thread but not yet delivered.
+    request = std::make_unique<AsyncHttpStringGet> (server.getUrl ("/fast"), posted.recorder(), 2);
+    const auto end = juce::Time::getMillisecondCounter() + 5000;
+
+    while (request->isRequestRunning() && juce::Time::getMillisecondCounter() < end)
+        juce::Thread::sleep (5);
+
+    ASSERT_FALSE (request->isRequestRunning());
+
+    request = std::make_unique<AsyncHttpStringGet> (server.getUrl ("/new"), current.recorder(), 2);
+    pump (2600);
+
+    EXPECT_TRUE (old.texts.isEmpty());
+    EXPECT_TRUE (posted.texts.isEmpty());
+    EXPECT_EQ (current.texts, juce::StringArray { "new" });
+}
+
+TEST (AsyncHttpStringGet, AWorkerStuckInItsRequestIsLetGoWithoutHarm)
+{
+    LoopbackHttpServer server;
+    server.setReply ("/silent", Reply::silent());
+
+    Outcomes outcomes;
+    auto worker = std::make_unique<AsyncHttpStringGet> (server.getUrl ("/silent"), outcomes.recorder(), 2);
+    ASSERT_TRUE (server.waitForRequests (1));
+    ASSERT_TRUE (worker->isRequestRunning());
+
+    const auto before = juce::Time::getMillisecondCounterHiRes();
+    worker.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - before, 1000.0);
+
+    // The request thread ends on its own and leaves the server.
+    EXPECT_TRUE (server.waitUntilIdle (3000));
+
+    pump (2500);
+    EXPECT_TRUE (outcomes.texts.isEmpty());
+}
+
+TEST (AsyncHttpStringGet, WorkersReplacedWhileRepliesRaceInNeverCallBackAfterTheyAreGone)
+{
+    LoopbackHttpServer server;
+    server.setReply ("/r", Reply::text ("reply"));
+
+    constexpr int rounds = 150;
+    std::vector<bool> destroyed (rounds, false);
+    int lateCallbacks = 0, deliveries = 0;
+    std::unique_ptr<AsyncHttpStringGet> request;
+    juce::Random random (1234);
+
+    for (int i = 0; i < rounds; ++i)
+    {
+        auto previous = std::move (request);
+        request = std::make_unique<AsyncHttpStringGet> (server.getUrl ("/r"), [&, i] (const juce::String&)
+        {
+            ++deliveries;
+            lateCallbacks += destroyed[(size_t) i] ? 1 : 0;
+        }, 2);
+
+        if (previous != nullptr)
+        {
+            previous.reset();
+            destroyed[(size_t) i - 1] = true;
+        }
+
+        // Replacement at every stage: before the request, while it runs, after it posted.
+        const auto wait = random.nextInt (4);
+
+        if (wait > 0)
+            juce::Thread::sleep (wait);
+
+        pump (random.nextInt (3));
+    }
+
+    pump (300);
+    request.reset();
+
+    EXPECT_EQ (lateCallbacks, 0);
+    EXPECT_GT (deliveries, 0);
+    EXPECT_TRUE (server.waitUntilIdle (3000));
+}
+
+TEST (AsyncHttpStringGet, RefusesAServerWithAnUntrustedCertificate)
+{
+    LoopbackTlsServer tls;
+    ASSERT_TRUE (tls.isRunning()) << tls.getProblem();
+
+    Outcomes outcomes;
+    AsyncHttpStringGet worker (tls.getUrl ("/"), outcomes.recorder(), 2);
+    pump (2600);
+
+    EXPECT_EQ (outcomes.texts, juce::StringArray { "Error TIMEOUT" });
+}

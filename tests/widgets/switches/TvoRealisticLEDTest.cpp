@@ -1,0 +1,193 @@
+#include "PixelChecks.h"
+#include "switches/TvoRealisticLED.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using testing_support::colourNear;
+
+namespace
+{
+    /** The lamp's picture on a transparent ground, so that the glow shows in the alpha. */
+    juce::Image render (juce::Component& component)
+    {
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+        juce::Graphics g (image);
+        component.paintEntireComponent (g, true);
+        return image;
+    }
+
+
+    bool sameImages (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return false;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    }
+
+    // A 100-pixel lamp: the disc is centred at (50, 50) with radius 30, the highlight
+    // disc at (45, 45) with radius 12 and the rim ring runs from radius 29 to 31, so that
+    // the pixel (79, 50) lies wholly on it.
+    constexpr int size = 100;
+}
+
+TEST (TvoRealisticLED, StartsAsARedLampAtLevelPointFour)
+{
+    TvoRealisticLED led;
+    EXPECT_FLOAT_EQ (led.level, 0.4f);
+    EXPECT_EQ (led.ledColour, juce::Colour (0xFFFF0000));
+}
+
+TEST (TvoRealisticLED, DiscsFollowTheWidthOnly)
+{
+    TvoRealisticLED led;
+    led.setSize (size, 40);
+
+    const auto expectBounds = [] (const juce::Path& path, juce::Rectangle<float> expected)
+    {
+        const auto bounds = path.getBounds();
+        EXPECT_NEAR (bounds.getX(), expected.getX(), 1.0e-3f);
+        EXPECT_NEAR (bounds.getY(), expected.getY(), 1.0e-3f);
+        EXPECT_NEAR (bounds.getWidth(), expected.getWidth(), 1.0e-3f);
+        EXPECT_NEAR (bounds.getHeight(), expected.getHeight(), 1.0e-3f);
+    };
+
+    expectBounds (led.ledPath, { 20.0f, 20.0f, 60.0f, 60.0f });
+    expectBounds (led.highlightPath, { 33.0f, 33.0f, 24.0f, 24.0f });
+
+    led.setSize (50, 200);
+    expectBounds (led.ledPath, { 10.0f, 10.0f, 30.0f, 30.0f });
+}
+
+struct LevelCase
+{
+    float level;
+    juce::uint32 colour;
+};
+
+class TvoRealisticLEDLevel : public ::testing::TestWithParam<LevelCase>
+{
+};
+
+TEST_P (TvoRealisticLEDLevel, LampHighlightAndRimTakeTheLevelledColour)
+{
+    TvoRealisticLED led;
+    led.setSize (size, size);
+    led.ledColour = juce::Colour (GetParam().colour);
+    led.level = GetParam().level;
+
+    const auto lamp = led.ledColour.withBrightness (GetParam().level);
+    const auto image = render (led);
+
+    EXPECT_TRUE (colourNear (image, 70, 50, lamp));                   // the disc, off the highlight
+    EXPECT_TRUE (colourNear (image, 50, 50, lamp.brighter (0.75f)));  // the lamp's centre lies in the highlight
+    EXPECT_TRUE (colourNear (image, 79, 50, lamp.darker (0.9f)));     // the rim
+}
+
+INSTANTIATE_TEST_SUITE_P (Levels,
+                          TvoRealisticLEDLevel,
+                          ::testing::Values (LevelCase { 1.0f, 0xFFFF0000 },
+                                             LevelCase { 0.4f, 0xFFFF0000 },
+                                             LevelCase { 0.75f, 0xFF00FF00 },
+                                             LevelCase { 0.5f, 0xFF2080FF }));
+
+TEST (TvoRealisticLED, OffLampIsABlackDiscWithoutGlow)
+{
+    TvoRealisticLED led;
+    led.setSize (size, size);
+    led.level = 0.0f;
+
+    const auto image = render (led);
+
+    EXPECT_TRUE (colourNear (image, 70, 50, juce::Colours::black));
+    EXPECT_TRUE (colourNear (image, 79, 50, juce::Colours::black));
+    EXPECT_TRUE (colourNear (image, 50, 50, juce::Colours::black.brighter (0.75f)));  // only the highlight stays
+
+    // Just outside the rim nothing is drawn.
+    EXPECT_EQ (image.getPixelAt (50, 16).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (84, 50).getAlpha(), 0);
+}
+
+TEST (TvoRealisticLED, GlowGrowsWithTheLevel)
+{
+    const auto glowAlpha = [] (float level, int x, int y)
+    {
+        TvoRealisticLED led;
+        led.setSize (size, size);
+        led.level = level;
+        return render (led).getPixelAt (x, y).getAlpha();
+    };
+
+    // Five pixels outside the rim, and ten.
+    EXPECT_GT (glowAlpha (1.0f, 50, 14), 0);
+    EXPECT_GT (glowAlpha (1.0f, 50, 9), 0);
+    EXPECT_GT (glowAlpha (1.0f, 50, 9), glowAlpha (0.3f, 50, 9));
+    EXPECT_EQ (glowAlpha (0.0f, 50, 9), 0);
+
+    // The glow takes the lamp's hue.
+    TvoRealisticLED led;
+    led.setSize (size, size);
+    led.level = 1.0f;
+    led.ledColour = juce::Colour (0xFF0000FF);
+    const auto glow = render (led).getPixelAt (50, 14);
+    EXPECT_GT (glow.getBlue(), 0);
+    EXPECT_EQ (glow.getRed(), 0);
+    EXPECT_EQ (glow.getGreen(), 0);
+}
+
+TEST (TvoRealisticLED, LevelOutsideTheRangeDrawsAtTheNearerEnd)
+{
+    struct Case
+    {
+        float level, drawnAs;
+    };
+
+    const Case cases[] = {
+        { 2.0f, 1.0f },
+        { 1.0e9f, 1.0f },
+        { std::numeric_limits<float>::infinity(), 1.0f },
+        { -0.5f, 0.0f },
+        { -std::numeric_limits<float>::infinity(), 0.0f },
+        { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.level));
+
+        TvoRealisticLED led, reference;
+        led.setSize (size, size);
+        reference.setSize (size, size);
+        led.level = c.level;
+        reference.level = c.drawnAs;
+
+        EXPECT_FLOAT_EQ (led.getDrawnLevel(), c.drawnAs);
+        EXPECT_TRUE (sameImages (render (led), render (reference)));
+    }
+}
+
+TEST (TvoRealisticLED, EmptyOrTinyLampPaintsWithoutAssertions)
+{
+    for (const auto width : { 0, 1, 3 })
+    {
+        for (const auto level : { 0.0f, 1.0f })
+        {
+            TvoRealisticLED led;
+            led.setSize (width, width);
+            led.level = level;
+
+            ::testing::internal::CaptureStderr();
+            render (led);
+            const auto log = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ (log.find ("JUCE Assertion"), std::string::npos) << "width " << width << ", level " << level << "\n" << log;
+        }
+    }
+}
