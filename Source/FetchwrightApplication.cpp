@@ -1,6 +1,9 @@
 #include "FetchwrightApplication.h"
 
 #include "MainComponent.h"
+#include "Platform/Platform.h"
+
+#include <iostream>
 
 FetchwrightApplication::~FetchwrightApplication() = default;
 
@@ -21,12 +24,26 @@ bool FetchwrightApplication::moreThanOneInstanceAllowed()
 
 void FetchwrightApplication::initialise (const juce::String&)
 {
+    // Without a display there is nothing to show a message in, and JUCE would crash
+    // placing the window: say so on the terminal and end before any window is made.
+    const auto displayProblem = Platform::findDisplayProblem();
+
+    if (displayProblem.isNotEmpty())
+    {
+        std::cerr << displayProblem << std::endl;
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
+    queuedXEvents = std::make_unique<QueuedXEventDispatcher>();
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 
 void FetchwrightApplication::shutdown()
 {
     mainWindow.reset();
+    queuedXEvents.reset();
 }
 
 void FetchwrightApplication::anotherInstanceStarted (const juce::String&)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Platform/QueuedXEventDispatcher.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MainComponent;
 
 /**
-    The application object: owns the one main window, which owns the main component.
+    The application object: owns the one main window, which owns the main component,
+    and the dispatcher of X events that Xlib holds back (see QueuedXEventDispatcher).
     Any number of instances may run side by side.
 */
 class FetchwrightApplication final : public juce::JUCEApplication
@@ -47,6 +50,7 @@ public:
     };
 
 private:
+    std::unique_ptr<QueuedXEventDispatcher> queuedXEvents;
     std::unique_ptr<MainWindow> mainWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FetchwrightApplication)

@@ -1,6 +1,6 @@
 #include "Platform.h"
 
-#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <mutex>
 
@@ -108,6 +108,21 @@ void Platform::overridePlatformWord (std::optional<juce::String> word)
     auto& overrides = getOverrides();
     const std::lock_guard<std::mutex> guard (overrides.lock);
     overrides.platformWord = std::move (word);
+}
+
+//==============================================================================
+juce::String Platform::findDisplayProblem()
+{
+    // JUCE finds no screen when its X connection failed; a window made then crashes.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr)
+        return {};
+
+    const auto name = getSetting ("DISPLAY");
+
+    if (name.isEmpty())
+        return "Fetchwright: cannot open the X display (DISPLAY is not set); start it from a desktop session.";
+
+    return "Fetchwright: cannot open the X display \"" + name + "\" named by DISPLAY.";
 }
 
 //==============================================================================

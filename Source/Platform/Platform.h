@@ -43,6 +43,12 @@ public:
     static void overridePlatformWord (std::optional<juce::String> word);
 
     //==============================================================================
+    /** Empty when windows can be shown; otherwise one line saying that the X display
+        (the one DISPLAY names) cannot be opened, for the program to print before it
+        makes any window. */
+    static juce::String findDisplayProblem();
+
+    //==============================================================================
     /** The folders searched for installed application bundles, in search order:
         /Applications, ~/Applications and /System/Applications, or the folders of
         FETCHWRIGHT_APPLICATIONS when it is set. */

@@ -141,20 +141,11 @@ namespace
             xdotool ({ "click", "1" });
         }
 
-        /** Asks the window to close and waits for the program's exit code.
-
-            JUCE 7.0.5's X11 loop waits on the display connection's socket; an event that a
-            repaint's round trip has already read into Xlib's queue (the close request, sent
-            while the overlay fades out) then waits for the next X event. A user's pointer
-            is never still for long: the pointer is moved once if the program has not ended. */
+        /** Asks the window to close and waits for the program's exit code, without any
+            other X event that could wake the program up. */
         static std::optional<int> closeAndWait (XDisplay& display, Window window, RunningProgram& program)
         {
             display.askToClose (window);
-
-            if (auto code = program.waitForExit (1500))
-                return code;
-
-            xdotool ({ "mousemove", "2", "2" });
             return program.waitForExit (10000);
         }
 
@@ -229,6 +220,30 @@ TEST_F (InstallerFlowOnScreen, TilesShowTheirStateAndAConfirmedClickDownloadsAnd
     EXPECT_EQ (xdgOpen.getCalls()[0], juce::StringArray (temporary.getChildFile ("drift-echo.pkg").getFullPathName()));
 
     EXPECT_EQ (closeAndWait (display, window, program), std::optional<int> (0));
+}
+
+TEST_F (InstallerFlowOnScreen, ClosingRightAfterADownloadThatEndsAtOnceQuitsEveryTime)
+{
+    // The close request comes while the overlay fades out, when repaints' round trips
+    // read events off the connection; nothing touches the display after it. The race
+    // was lost about four times in ten, so it is run several times.
+    for (int attempt = 1; attempt <= 6; ++attempt)
+    {
+        SCOPED_TRACE ("attempt " + std::to_string (attempt));
+
+        XDisplay display;
+        RunningProgram program;
+        const auto window = display.findWindowOf (program.getPid(), 20000);
+        ASSERT_NE (window, 0u);
+        ASSERT_EQ (waitForTiles (display, window).size(), 1024u * 768u);
+
+        clickAt (window, tileOrigin (2) + juce::Point<int> (162, 121));
+        testing_support::pump (500);
+        press ("Return");
+
+        ASSERT_TRUE (xdgOpen.waitForCalls (attempt, 20000));
+        EXPECT_EQ (closeAndWait (display, window, program), std::optional<int> (0));
+    }
 }
 
 TEST_F (InstallerFlowOnScreen, EscapeCancelsAndNothingIsDownloaded)

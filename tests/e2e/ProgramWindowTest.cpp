@@ -143,3 +143,34 @@ TEST (ProgramWindow, ShowsTheBusyDialogCentredWhileTheCatalogueLoads)
     display.askToClose (window);
     EXPECT_EQ (program.waitForExit (10000), std::optional<int> (0));
 }
+
+TEST (ProgramWindow, ADisplayThatCannotBeOpenedIsNamedOnOneLineAndTheProgramFails)
+{
+    // Nothing listens at display 987: the socket file of an X server there would show it.
+    if (juce::File ("/tmp/.X11-unix/X987").exists())
+        GTEST_SKIP() << "an X server runs at :987";
+
+    for (const auto* name : { ":987", ":987.1", "unix:987", "not a display" })
+    {
+        SCOPED_TRACE (name);
+        const testing_support::ScopedEnvironmentVariable display ("DISPLAY", juce::String (name));
+
+        RunningProgram program ({}, RunningProgram::ErrorOutput::kept);
+        ASSERT_GT (program.getPid(), 0);
+
+        // An exit code, not a signal, and not zero.
+        const auto code = program.waitForExit (20000);
+        ASSERT_TRUE (code.has_value()) << program.getErrorOutput();
+        EXPECT_NE (*code, 0);
+
+        juce::StringArray complaints;
+
+        for (const auto& line : juce::StringArray::fromLines (program.getErrorOutput()))
+            if (line.containsIgnoreCase ("display"))
+                complaints.add (line);
+
+        ASSERT_EQ (complaints.size(), 1) << program.getErrorOutput();
+        EXPECT_TRUE (complaints[0].contains ("cannot open the X display")) << complaints[0];
+        EXPECT_TRUE (complaints[0].contains (juce::String ("\"") + name + "\"")) << complaints[0];
+    }
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <csignal>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -15,12 +16,15 @@ extern char** environ;
 /**
     The built program in a process of its own, started with a throwaway HOME, no installed
     products and a catalogue server that refuses every connection, unless the caller has
-    set FETCHWRIGHT_SERVER or FETCHWRIGHT_APPLICATIONS.
+    set FETCHWRIGHT_SERVER or FETCHWRIGHT_APPLICATIONS. Its error output goes to the
+    test's own unless it is asked to be kept for getErrorOutput.
 */
 class RunningProgram final
 {
 public:
-    explicit RunningProgram (const juce::StringArray& arguments = {})
+    enum class ErrorOutput { shown, kept };
+
+    explicit RunningProgram (const juce::StringArray& arguments = {}, ErrorOutput errors = ErrorOutput::shown)
     {
         const testing_support::ScopedEnvironmentVariable homeSetting ("HOME", home.getFolder().getFullPathName());
         const testing_support::ScopedEnvironmentVariable config ("XDG_CONFIG_HOME", std::nullopt);
@@ -39,8 +43,17 @@ public:
 
         argv.push_back (nullptr);
 
-        if (posix_spawn (&pid, FETCHWRIGHT_BINARY, nullptr, nullptr, argv.data(), environ) != 0)
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        const auto errorPath = getErrorFile().getFullPathName().toStdString();
+
+        if (errors == ErrorOutput::kept)
+            posix_spawn_file_actions_addopen (&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+        if (posix_spawn (&pid, FETCHWRIGHT_BINARY, &actions, nullptr, argv.data(), environ) != 0)
             pid = 0;
+
+        posix_spawn_file_actions_destroy (&actions);
     }
 
     ~RunningProgram()
@@ -73,7 +86,12 @@ public:
         return std::nullopt;
     }
 
+    /** What the program wrote to its error output, when it was kept. */
+    juce::String getErrorOutput() const { return getErrorFile().loadFileAsString(); }
+
 private:
+    juce::File getErrorFile() const { return home.getChildFile ("stderr.txt"); }
+
     static juce::String valueOr (const char* name, const juce::String& fallback)
     {
         const auto value = juce::SystemStats::getEnvironmentVariable (name, {});
