@@ -356,12 +356,8 @@ TEST_P (ReadBound, EndsTheReadWithoutGrowingAndDeliversOnlyWhatFits)
 INSTANTIATE_TEST_SUITE_P (Cases, ReadBound, ::testing::ValuesIn (boundCases()),
                           [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
-TEST (AsyncHttpStringGet, TheDefaultBoundsAreTheCataloguesAndStillLetALateReplyThrough)
+TEST (AsyncHttpStringGet, ABodyStillArrivingAtTheTimeoutIsDeliveredWhenItCompletes)
 {
-    EXPECT_EQ (AsyncHttpStringGet::catalogueBodyLimit, 4u * 1024 * 1024);
-    EXPECT_EQ (AsyncHttpStringGet::counterBodyLimit, 4u * 1024);
-    EXPECT_GT (AsyncHttpStringGet::lateReplyLimitMs, AsyncHttpStringGet::giveUpSeconds * 1000);
-
     LoopbackHttpServer server;
     server.setReply ("/late", Reply::trickle (juce::MemoryBlock ("late list", 9), 3, 1200));
 

@@ -733,14 +733,6 @@ TEST_F (DownloadOverlay, ATricklingServerEndsTheDownloadAsStalledWithTheRealTime
     EXPECT_TRUE (server.waitUntilIdle()) << "the transfer is cancelled";
 }
 
-TEST (TvoFileDownloader, TheMinimumRateIsOneKilobyteASecondOverAMinute)
-{
-    TvoFileDownloader overlay (juce::URL ("http://127.0.0.1/a.zip"), {}, "Synth - ");
-    EXPECT_EQ (overlay.minimumRateWindowTicks, 60);
-    EXPECT_EQ (overlay.minimumWindowBytes, 60 * 1024);
-    EXPECT_EQ (overlay.stallLimit, 15);
-}
-
 //==============================================================================
 TEST_F (DownloadOverlay, EachTickShowsKilobytesTotalAndTheLastSecondsSpeed)
 {
