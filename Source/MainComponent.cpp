@@ -237,9 +237,12 @@ void MainComponent::StartDownload (int index)
 {
     const auto entry = juce::isPositiveAndBelow (index, files.size()) ? files.getReference (index) : FileListStruct();
 
-    // The download counter; its reply is not looked at.
+    // The download counter; its reply is not looked at, so it is read no further than
+    // a few kilobytes and no longer than the give-up.
     httpRequest = std::make_unique<AsyncHttpStringGet> (downloadPingUrl + entry.DIDN, [] (const juce::String&) {},
-                                                        AsyncHttpStringGet::giveUpSeconds);
+                                                        AsyncHttpStringGet::giveUpSeconds,
+                                                        AsyncHttpStringGet::counterBodyLimit,
+                                                        AsyncHttpStringGet::giveUpSeconds * 1000);
 
     // The previous overlay goes first: its completion work may still be running.
     downloader.reset();

@@ -12,10 +12,12 @@
     behind that the thread could touch. */
 struct AsyncHttpStringGet::Request
 {
-    Request (AsyncHttpStringGet& worker, const juce::String& address)
+    Request (AsyncHttpStringGet& worker, const juce::String& address, size_t maxBody, int readLimitMs)
         : transfer (address, giveUpSeconds * 1000),
+          maxBodyBytes (maxBody),
           owner (&worker)
     {
+        transfer.totalTimeoutMs = juce::jmax (1, readLimitMs);
     }
 
     static void run (std::shared_ptr<Request> self)
@@ -36,15 +38,18 @@ struct AsyncHttpStringGet::Request
         int status = 0;
         juce::MemoryOutputStream body;
 
-        transfer.onResponse = [&status] (int code, juce::int64)
+        transfer.onResponse = [this, &status] (int code, juce::int64 length)
         {
             status = code;
-            return code == 200;   // an error page is not read, only its status reported
+
+            // An error page is not read, only its status reported; nor is a body that
+            // announces more than may be read.
+            return code == 200 && (length < 0 || (juce::uint64) length <= maxBodyBytes);
         };
 
-        transfer.onData = [&body] (const char* data, size_t size)
+        transfer.onData = [this, &body] (const char* data, size_t size)
         {
-            return body.write (data, size);
+            return body.getDataSize() + size <= maxBodyBytes && body.write (data, size);
         };
 
         const auto outcome = transfer.perform();
@@ -54,8 +59,8 @@ struct AsyncHttpStringGet::Request
         else if (outcome == HttpTransfer::Outcome::stopped && status != 200)
             deliver ("Error " + juce::String (status));
 
-        // Anything else (no connection, a body that broke off, a cancelled request)
-        // sends nothing: the timer has the last word.
+        // Anything else (no connection, a body that broke off or went on too long, a
+        // cancelled request) sends nothing: the timer has the last word.
     }
 
     void deliver (const juce::String& message)
@@ -92,6 +97,7 @@ struct AsyncHttpStringGet::Request
     }
 
     HttpTransfer transfer;
+    const size_t maxBodyBytes;
 
     std::mutex ownerLock;
     AsyncHttpStringGet* owner;
@@ -104,7 +110,8 @@ struct AsyncHttpStringGet::Request
 //==============================================================================
 AsyncHttpStringGet::AsyncHttpStringGet (const juce::String& urlToGet,
                                         std::function<void (const juce::String&)> callbackToUse,
-                                        int /*timeoutSeconds: the system always uses giveUpSeconds*/)
+                                        int /*timeoutSeconds: the system always uses giveUpSeconds*/,
+                                        size_t maxBodyBytes, int readLimitMs)
     : callback (std::move (callbackToUse)),
       url (urlToGet)
 {
@@ -112,7 +119,7 @@ AsyncHttpStringGet::AsyncHttpStringGet (const juce::String& urlToGet,
 
     if (url.startsWithIgnoreCase ("http"))
     {
-        request = std::make_shared<Request> (*this, juce::URL (url).toString (true));
+        request = std::make_shared<Request> (*this, juce::URL (url).toString (true), maxBodyBytes, readLimitMs);
         std::thread (&Request::run, request).detach();
     }
 

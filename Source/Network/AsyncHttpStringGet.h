@@ -18,6 +18,11 @@
     A reply that arrives after "Error TIMEOUT" is still delivered, so the callback can
     be called twice. The request starts in the constructor.
 
+    What is read is bounded in size and in time: a body longer than maxBodyBytes is not
+    read on (nothing is delivered for it), and the whole request is cut off readLimitMs
+    after the start, so that neither an endless body nor a trickling one can keep the
+    thread reading or the memory growing.
+
     Destroying the worker drops whatever it has not yet delivered: the callback is never
     called afterwards. The request is cancelled and given at most 100 ms to end; a thread
     still inside it then finishes on its own, holding only its own share of the request,
@@ -29,8 +34,9 @@ class AsyncHttpStringGet final : private juce::ActionBroadcaster,
 {
 public:
     /** Starts fetching url. The system always gives up after two seconds, whatever
-        timeoutSeconds says. */
-    AsyncHttpStringGet (const juce::String& url, std::function<void (const juce::String&)> callback, int timeoutSeconds);
+        timeoutSeconds says. The defaults of the bounds are the catalogue's. */
+    AsyncHttpStringGet (const juce::String& url, std::function<void (const juce::String&)> callback, int timeoutSeconds,
+                        size_t maxBodyBytes = catalogueBodyLimit, int readLimitMs = lateReplyLimitMs);
 
     ~AsyncHttpStringGet() override;
 
@@ -46,6 +52,16 @@ public:
     /** The connection time-out of the request and the number of timer ticks before
         "Error TIMEOUT". */
     static constexpr int giveUpSeconds = 2;
+
+    /** The largest catalogue read. */
+    static constexpr size_t catalogueBodyLimit = 4 * 1024 * 1024;
+
+    /** The largest download counter reply read; the reply is never looked at. */
+    static constexpr size_t counterBodyLimit = 4 * 1024;
+
+    /** How long a reply may take in all, so that one arriving after "Error TIMEOUT" can
+        still be delivered: 30 s from the start. */
+    static constexpr int lateReplyLimitMs = 30000;
 
 private:
     struct Request;

@@ -3,22 +3,32 @@
 #include "DownloadFileName.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace
 {
+    /** The longest file name the folder's file system takes, in bytes. */
+    int nameLimitOf (const juce::File& folder)
+    {
+        const auto limit = ::pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+        return limit > 0 ? (int) juce::jmin (limit, (long) 4096) : NAME_MAX;
+    }
+
     /** Creates a new hidden file beside the target, never opening one that exists (nor
-        following a symbolic link planted under its name). Returns -1 on failure. */
+        following a symbolic link planted under its name). Returns -1 on failure, with
+        errno set. */
     int createTemporaryFile (const juce::File& target, juce::File& created)
     {
         juce::Random random;
+        const auto nameLimit = nameLimitOf (target.getParentDirectory());
 
         for (int attempt = 0; attempt < 16; ++attempt)
         {
-            const auto candidate = target.getSiblingFile ("." + target.getFileName() + "."
-                                                          + juce::String::toHexString (random.nextInt64())
-                                                          + ".part");
+            const auto unique = juce::String::toHexString (random.nextInt64()).paddedLeft ('0', 16);
+            const auto candidate = target.getSiblingFile (CurlDownloadTask::makeTemporaryName (target.getFileName(), unique,
+                                                                                               nameLimit));
             const auto descriptor = ::open (candidate.getFullPathName().toRawUTF8(),
                                             O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
 
@@ -35,60 +45,116 @@ namespace
         return -1;
     }
 
-    bool writeAll (int descriptor, const char* data, size_t size)
+    /** Returns 0, or the errno of the write that failed. */
+    int writeAll (const CurlDownloadTask::FileWriter& writer, int descriptor, const char* data, size_t size)
     {
         while (size > 0)
         {
-            const auto done = ::write (descriptor, data, size);
+            errno = 0;
+            const auto done = writer != nullptr ? writer (descriptor, data, size) : ::write (descriptor, data, size);
 
             if (done < 0 && errno == EINTR)
                 continue;
 
             if (done <= 0)
-                return false;
+                return errno != 0 ? errno : EIO;
 
             data += done;
             size -= (size_t) done;
         }
 
-        return true;
+        return 0;
     }
+}
+
+//==============================================================================
+CurlDownloadTask::Failure CurlDownloadTask::classifyFileError (int errorNumber)
+{
+    switch (errorNumber)
+    {
+        case ENOSPC:
+        case EDQUOT:        return Failure::diskFull;
+        case EACCES:
+        case EPERM:
+        case EROFS:         return Failure::cannotWrite;
+        case ENAMETOOLONG:  return Failure::nameTooLong;
+        case EISDIR:
+        case ENOTEMPTY:
+        case EEXIST:        return Failure::targetIsFolder;
+        case ENOENT:
+        case ENOTDIR:       return Failure::folderMissing;
+        default:            return Failure::writeError;
+    }
+}
+
+juce::String CurlDownloadTask::makeTemporaryName (const juce::String& targetName, const juce::String& unique, int nameLimit)
+{
+    const auto fixedBytes = (int) (juce::String (".." + unique + ".part").getNumBytesAsUTF8());
+    auto name = targetName;
+
+    while (name.isNotEmpty() && (int) name.getNumBytesAsUTF8() + fixedBytes > nameLimit)
+        name = name.dropLastCharacters (1);
+
+    return "." + name + "." + unique + ".part";
 }
 
 //==============================================================================
 std::unique_ptr<juce::URL::DownloadTask> CurlDownloadTask::downloadToFile (const juce::URL& url,
                                                                            const juce::File& targetLocation,
                                                                            const juce::URL::DownloadTaskOptions& options,
-                                                                           int connectionTimeoutMs)
+                                                                           int connectionTimeoutMs,
+                                                                           Failure* failureOut,
+                                                                           FileWriter writer)
 {
+    const auto fail = [failureOut] (Failure why) -> std::unique_ptr<juce::URL::DownloadTask>
+    {
+        if (failureOut != nullptr)
+            *failureOut = why;
+
+        return nullptr;
+    };
+
+    if (failureOut != nullptr)
+        *failureOut = Failure::none;
+
     const auto address = url.toString (true);
 
-    if (options.usePost
-        || ! HttpTransfer::isHttpAddress (address)
-        || targetLocation == juce::File()
-        || ! DownloadFileName::isUsable (targetLocation.getFileName())
-        || targetLocation.isDirectory()
-        || ! targetLocation.getParentDirectory().isDirectory())
-        return nullptr;
+    if (options.usePost || ! HttpTransfer::isHttpAddress (address))
+        return fail (Failure::invalidAddress);
+
+    if (targetLocation == juce::File() || ! DownloadFileName::isUsable (targetLocation.getFileName()))
+        return fail (Failure::invalidName);
+
+    const auto folder = targetLocation.getParentDirectory();
+
+    // Checked here: the temporary name fits anyway, and the final rename would fail.
+    if ((int) targetLocation.getFileName().getNumBytesAsUTF8() > nameLimitOf (folder))
+        return fail (Failure::nameTooLong);
+
+    if (targetLocation.isDirectory())
+        return fail (Failure::targetIsFolder);
+
+    if (! folder.isDirectory())
+        return fail (Failure::folderMissing);
 
     juce::File temporary;
     const auto descriptor = createTemporaryFile (targetLocation, temporary);
 
     if (descriptor < 0)
-        return nullptr;
+        return fail (classifyFileError (errno));
 
     std::unique_ptr<CurlDownloadTask> task (new CurlDownloadTask (address, targetLocation, temporary, descriptor,
-                                                                  options, connectionTimeoutMs));
+                                                                  options, connectionTimeoutMs, std::move (writer)));
 
     switch (task->waitForResponse (connectionTimeoutMs))
     {
         case Phase::connecting:
             // A server that accepts and never answers would otherwise hold the caller for good.
             task->cancelAndWait();
-            return nullptr;
+            return fail (Failure::server);
 
         case Phase::ended:
-            return nullptr;
+            return fail (Failure::server);
 
         case Phase::responded:
             break;
@@ -104,11 +170,13 @@ std::unique_ptr<juce::URL::DownloadTask> CurlDownloadTask::downloadToFile (const
 }
 
 CurlDownloadTask::CurlDownloadTask (const juce::String& address, const juce::File& target, const juce::File& temporary,
-                                    int descriptor, const juce::URL::DownloadTaskOptions& options, int connectionTimeoutMs)
+                                    int descriptor, const juce::URL::DownloadTaskOptions& options, int connectionTimeoutMs,
+                                    FileWriter fileWriter)
     : temporaryFile (temporary),
       fileDescriptor (descriptor),
       listener (options.listener),
-      transfer (address, connectionTimeoutMs, receiveBufferSize)
+      transfer (address, connectionTimeoutMs, receiveBufferSize),
+      writer (std::move (fileWriter))
 {
     targetLocation = target;
     transfer.extraHeaders = juce::StringArray::fromLines (options.extraHeaders);
@@ -162,11 +230,10 @@ bool CurlDownloadTask::onResponse (int status, juce::int64 length)
 
 bool CurlDownloadTask::onData (const char* data, size_t size)
 {
-    if (! writeAll (fileDescriptor, data, size))
-    {
-        writeFailed = true;
+    writeError = writeAll (writer, fileDescriptor, data, size);
+
+    if (writeError != 0)
         return false;
-    }
 
     written += (juce::int64) size;
     downloaded = written;
@@ -184,8 +251,8 @@ void CurlDownloadTask::run()
     const auto outcome = transfer.perform();
 
     // close() reports write errors that the file system deferred.
-    if (::close (fileDescriptor) != 0)
-        writeFailed = true;
+    if (::close (fileDescriptor) != 0 && writeError == 0)
+        writeError = errno != 0 ? errno : EIO;
 
     bool responded = false;
 
@@ -197,17 +264,24 @@ void CurlDownloadTask::run()
     const auto accepted = responded && httpCode == 200;
     auto success = accepted
                 && outcome == HttpTransfer::Outcome::complete
-                && ! writeFailed
+                && writeError == 0
                 && (contentLength < 0 || written == contentLength)
                 && ! transfer.wasCancelled();
 
+    auto why = writeError != 0 ? classifyFileError (writeError) : Failure::server;
+
     // The target is replaced in one step, and only by a complete file.
-    if (success)
-        success = ::rename (temporaryFile.getFullPathName().toRawUTF8(),
-                            targetLocation.getFullPathName().toRawUTF8()) == 0;
+    if (success && ::rename (temporaryFile.getFullPathName().toRawUTF8(),
+                             targetLocation.getFullPathName().toRawUTF8()) != 0)
+    {
+        why = classifyFileError (errno);
+        success = false;
+    }
 
     if (! success)
         ::unlink (temporaryFile.getFullPathName().toRawUTF8());
+
+    failure = success ? Failure::none : why;
 
     error = ! success;
     finished = true;

@@ -4,7 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -19,13 +21,17 @@
     replaces the target, in one rename; any other end removes the temporary file and
     leaves an earlier file of the target's name exactly as it was.
 
-    - No task (nullptr): the target name is not usable (DownloadFileName::isUsable) or is
-      a folder, the temporary file could not be created, the server could not be reached,
-      refused its certificate, redirected too often, or sent no headers in time.
+    - No task (nullptr): the target name is not usable (DownloadFileName::isUsable), too
+      long, or a folder's, the download folder is missing, the temporary file could not be
+      created, the server could not be reached, refused its certificate, redirected too
+      often, or sent no headers in time. The failure out-parameter says which.
     - A task whose statusCode() is not 200: nothing was written, the task has already
       finished with an error, and its listener is never called; the caller reports it.
     - Otherwise the task runs; deleting it cancels the transfer promptly, waits for the
       task thread, removes the temporary file and calls no listener.
+
+    The temporary file's name is hidden and unique and fits any legal target name: the
+    target's name in it is shortened as far as the folder's name limit asks.
 
     isFinished(), hadError() and getLengthDownloaded() are written by the task thread
     (as in JUCE's own task); a listener that needs them on another thread should keep
@@ -40,22 +46,57 @@ public:
     /** libcurl's receive buffer, the largest piece written at once. */
     static constexpr size_t receiveBufferSize = 1024 * 1024;
 
+    /** Why a download did not start, or ended without the file: a local cause where
+        this side can tell one, else the server's side. */
+    enum class Failure
+    {
+        none,
+        invalidAddress,   ///< not an http or https address, or a POST
+        invalidName,      ///< the target's name is not usable
+        nameTooLong,      ///< longer than the download folder's file system allows
+        targetIsFolder,   ///< a folder has the target's name
+        folderMissing,    ///< the download folder does not exist
+        cannotWrite,      ///< the folder or the file refused writing (permissions, read-only)
+        diskFull,         ///< no space left on the disk, or the quota is used up
+        writeError,       ///< any other local error writing the file
+        server            ///< no connection, no answer in time, or the body broke off
+    };
+
+    /** The failure for a local file operation's errno. */
+    static Failure classifyFileError (int errorNumber);
+
+    /** Writes to the temporary file, as ::write does (bytes written, or -1 with errno
+        set). Empty means ::write; a test stands a failing one in. */
+    using FileWriter = std::function<ssize_t (int fileDescriptor, const void* data, size_t size)>;
+
     /** Starts downloading url (http or https, GET, parameters in the address) into
         targetLocation. Honours the options' listener and extra headers; a POST download
-        is not supported and gives nullptr. */
+        is not supported and gives nullptr. Without a task, failure (when given) says why. */
     static std::unique_ptr<juce::URL::DownloadTask> downloadToFile (const juce::URL& url,
                                                                     const juce::File& targetLocation,
                                                                     const juce::URL::DownloadTaskOptions& options,
-                                                                    int connectionTimeoutMs = defaultConnectionTimeoutMs);
+                                                                    int connectionTimeoutMs = defaultConnectionTimeoutMs,
+                                                                    Failure* failure = nullptr,
+                                                                    FileWriter writer = {});
+
+    /** The name of the temporary file for a target name: hidden, with the unique part,
+        and no longer than nameLimit bytes (the target's name is shortened, never cut
+        inside a character). */
+    static juce::String makeTemporaryName (const juce::String& targetName, const juce::String& unique, int nameLimit);
 
     ~CurlDownloadTask() override;
 
     /** The temporary file the body is written into until it is complete. */
     juce::File getTemporaryFile() const      { return temporaryFile; }
 
+    /** Why the task ended without the file; set by the task thread before it calls
+        finished(), so a listener may read it there. */
+    Failure getFailure() const noexcept      { return failure.load(); }
+
 private:
     CurlDownloadTask (const juce::String& address, const juce::File& target, const juce::File& temporary,
-                      int fileDescriptor, const juce::URL::DownloadTaskOptions& options, int connectionTimeoutMs);
+                      int fileDescriptor, const juce::URL::DownloadTaskOptions& options, int connectionTimeoutMs,
+                      FileWriter writer);
 
     enum class Phase { connecting, responded, ended };
 
@@ -70,8 +111,10 @@ private:
     int fileDescriptor;
     juce::URL::DownloadTaskListener* const listener;
     HttpTransfer transfer;
+    FileWriter writer;
     juce::int64 written = 0;
-    bool writeFailed = false;
+    int writeError = 0;   ///< errno of the failed write, 0 while none failed
+    std::atomic<Failure> failure { Failure::none };
 
     std::mutex phaseLock;
     std::condition_variable phaseChanged;

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -169,6 +170,34 @@ bool HttpTransfer::isHttpAddress (const juce::String& text)
     return text.startsWithIgnoreCase ("http://") || text.startsWithIgnoreCase ("https://");
 }
 
+juce::String HttpTransfer::escapeAddress (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    const auto size = text.getNumBytesAsUTF8();
+    const auto isHex = [] (char c) { return juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) c) >= 0; };
+
+    juce::MemoryOutputStream escaped (size + 16);
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto c = (juce::uint8) bytes[i];
+        const auto startsAnEscape = c == '%' && i + 2 < size && isHex (bytes[i + 1]) && isHex (bytes[i + 2]);
+
+        if (c <= 0x20 || c >= 0x7f || (c == '%' && ! startsAnEscape) || std::strchr ("<>\"\\^`{|}", c) != nullptr)
+        {
+            const char hexDigits[] = "0123456789ABCDEF";
+            const char encoded[] = { '%', hexDigits[c >> 4], hexDigits[c & 15] };
+            escaped.write (encoded, 3);
+        }
+        else
+        {
+            escaped.writeByte ((char) c);
+        }
+    }
+
+    return escaped.toUTF8();
+}
+
 void HttpTransfer::cancel()
 {
     const std::lock_guard<std::mutex> lock (socketLock);
@@ -233,11 +262,26 @@ HttpTransfer::Outcome HttpTransfer::perform()
         curl_easy_setopt (handle, CURLOPT_HTTPHEADER, headerList.get());
 
     auto current = address;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + totalTimeoutMs;
 
     for (int hop = 0;; ++hop)
     {
         callbacks.startHop();
-        curl_easy_setopt (handle, CURLOPT_URL, current.toRawUTF8());
+        // libcurl refuses an address with a space or other raw bytes in it.
+        curl_easy_setopt (handle, CURLOPT_URL, escapeAddress (current).toRawUTF8());
+
+        if (totalTimeoutMs > 0)
+        {
+            const auto remaining = (long) (deadline - juce::Time::getMillisecondCounterHiRes());
+
+            if (remaining <= 0)
+            {
+                errorText = "Timeout was reached";
+                return Outcome::failed;
+            }
+
+            curl_easy_setopt (handle, CURLOPT_TIMEOUT_MS, remaining);
+        }
 
         if (cancelled.load())
             return Outcome::cancelled;

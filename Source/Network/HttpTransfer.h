@@ -49,6 +49,10 @@ public:
     /** Extra request header lines ("Name: value"). Set before perform(). */
     juce::StringArray extraHeaders;
 
+    /** The bound on the whole transfer, every hop and the body included, from the start
+        of perform(); 0 (the default) means none. Set before perform(). */
+    int totalTimeoutMs = 0;
+
     /** Runs the transfer; blocks until it ends. Call it once. */
     Outcome perform();
 
@@ -61,6 +65,11 @@ public:
     juce::String getErrorText() const      { return errorText; }
 
     static constexpr int maxRedirects = 5;
+
+    /** The address with every byte that may not stand in one as it is (spaces, control
+        characters, bytes beyond ASCII, a '%' that starts no escape, and "<>\"\\^`{|}")
+        percent-encoded; escapes already there are kept, so encoding twice changes nothing. */
+    static juce::String escapeAddress (const juce::String& address);
 
     /** True for an address that starts with "http://" or "https://", ignoring case. */
     static bool isHttpAddress (const juce::String& address);

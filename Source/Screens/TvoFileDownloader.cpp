@@ -4,9 +4,35 @@
 
 namespace
 {
-    const juce::String invalidNameError = "ERROR: Invalid file name.";
-    const juce::String unreachableError = "ERROR: Server is unreachable. Please try later.";
     const juce::String statusError = "ERROR: Server returned Status ";
+    const juce::String notAvailableNotice = "Unfortunately the file you're trying to download is not available on the server. "
+                                            "Please contact the help desk.";
+}
+
+juce::String TvoFileDownloader::describeFailure (CurlDownloadTask::Failure failure)
+{
+    using Failure = CurlDownloadTask::Failure;
+
+    switch (failure)
+    {
+        case Failure::invalidAddress:  return "The file's address is not valid.";
+        case Failure::invalidName:     return "Invalid file name.";
+        case Failure::nameTooLong:     return "The file name is too long for the download folder.";
+        case Failure::targetIsFolder:  return "A folder with the file's name is in the download folder.";
+        case Failure::folderMissing:   return "The download folder does not exist.";
+        case Failure::cannotWrite:     return "Cannot write to the download folder.";
+        case Failure::diskFull:        return "The disk is full.";
+        case Failure::writeError:      return "The file could not be written to the download folder.";
+        case Failure::none:
+        case Failure::server:          break;
+    }
+
+    return "Server is unreachable. Please try later.";
+}
+
+bool TvoFileDownloader::isLocalFailure (CurlDownloadTask::Failure failure)
+{
+    return failure != CurlDownloadTask::Failure::none && failure != CurlDownloadTask::Failure::server;
 }
 
 TvoFileDownloader::TvoFileDownloader (const juce::URL& fileUrl, const juce::File& target, const juce::String& titleText)
@@ -76,19 +102,17 @@ juce::String TvoFileDownloader::DoStartDownload()
     lastBytes = 0;
     bytesPerTick = 0;
     stallTicks = 0;
+    recentBytes.assign (1, 0);
     taskFinished = false;
+    endFailure = CurlDownloadTask::Failure::none;
 
-    if (targetFile == juce::File()
-        || ! DownloadFileName::isUsable (targetFile.getFileName())
-        || targetFile.isDirectory())
-        return status = invalidNameError;
-
+    auto failure = CurlDownloadTask::Failure::none;
     task = CurlDownloadTask::downloadToFile (url, targetFile,
                                              juce::URL::DownloadTaskOptions().withListener (this),
-                                             connectionTimeoutMs);
+                                             connectionTimeoutMs, &failure, fileWriter);
 
     if (task == nullptr)
-        return status = unreachableError;
+        return status = "ERROR: " + describeFailure (failure);
 
     const auto code = task->statusCode();
 
@@ -203,9 +227,11 @@ void TvoFileDownloader::handleOutcome (const juce::String& outcome)
     }
     else if (outcome == "KO")
     {
+        // A failure on this side is not the server's: say what failed.
+        const auto failure = endFailure.load();
         openDialog (TvoDialogWindow::notice, "ERROR!",
-                    "Unfortunately the file you're trying to download is not available on the server. "
-                    "Please contact the help desk.");
+                    isLocalFailure (failure) ? describeFailure (failure) + " The download was stopped; no file was replaced."
+                                             : notAvailableNotice);
     }
 }
 
@@ -249,8 +275,11 @@ void TvoFileDownloader::progress (juce::URL::DownloadTask*, juce::int64 bytes, j
     totalBytes = totalLength;
 }
 
-void TvoFileDownloader::finished (juce::URL::DownloadTask*, bool success)
+void TvoFileDownloader::finished (juce::URL::DownloadTask* endedTask, bool success)
 {
+    if (auto* curlTask = dynamic_cast<CurlDownloadTask*> (endedTask))
+        endFailure = curlTask->getFailure();
+
     taskFinished = true;
 
     // The bar belongs to the message thread; a tick that is running now is followed by
@@ -273,15 +302,17 @@ void TvoFileDownloader::timerCallback()
 
     if (stallTicks.fetch_add (1) >= stallLimit)
     {
-        stopTimer();
-
-        if (abortDownload())
-            finished (nullptr, false);
-
+        abortAsStalled();
         return;
     }
 
     const auto bytes = bytesDownloaded.load();
+
+    if (isBelowMinimumRate (bytes))
+    {
+        abortAsStalled();
+        return;
+    }
     const auto total = totalBytes.load();
 
     bytesPerTick = juce::jmax ((juce::int64) 0, bytes - lastBytes);
@@ -291,6 +322,30 @@ void TvoFileDownloader::timerCallback()
     label->progress = total > 0 ? juce::jlimit (0.0, 1.0, (double) bytes / (double) total) : 0.0;
     label->setTextAsync (title + "Downloading... " + juce::String (bytes / 1024) + " / " + juce::String (total / 1024)
                          + " KB (" + juce::String (bytesPerTick / 1024) + " KB/s)");
+}
+
+bool TvoFileDownloader::isBelowMinimumRate (juce::int64 bytes)
+{
+    if (minimumRateWindowTicks <= 0)
+        return false;
+
+    recentBytes.push_back (bytes);
+
+    if ((int) recentBytes.size() <= minimumRateWindowTicks)
+        return false;
+
+    while ((int) recentBytes.size() > minimumRateWindowTicks + 1)
+        recentBytes.pop_front();
+
+    return bytes - recentBytes.front() < minimumWindowBytes;
+}
+
+void TvoFileDownloader::abortAsStalled()
+{
+    stopTimer();
+
+    if (abortDownload())
+        finished (nullptr, false);
 }
 
 //==============================================================================

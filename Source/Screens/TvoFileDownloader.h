@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -72,10 +73,11 @@ public:
     juce::String Start (juce::Component& parent);
 
     /** Starts the transfer and the timer, on the message thread (it waits there while
-        the transfer connects, at most connectionTimeoutMs). Returns "OK", or one of
-        "ERROR: Invalid file name.", "ERROR: Server is unreachable. Please try later."
-        and "ERROR: Server returned Status " followed by the code; a failing status is
-        also reported as the outcome "KO". The result is kept in status. */
+        the transfer connects, at most connectionTimeoutMs). Returns "OK", "ERROR: "
+        followed by describeFailure's text for what kept it from starting (the server
+        only when nothing on this side is to blame), or "ERROR: Server returned Status "
+        followed by the code; a failing status is also reported as the outcome "KO".
+        The result is kept in status. */
     juce::String DoStartDownload();
 
     /** Ends a running download at once, reporting "ABORTED". Does nothing without a
@@ -145,8 +147,18 @@ public:
     /** The bound on connecting and waiting for the response headers. */
     int connectionTimeoutMs = CurlDownloadTask::defaultConnectionTimeoutMs;
 
+    /** Writes the file's pieces; empty means ::write. A test stands a failing one in. */
+    CurlDownloadTask::FileWriter fileWriter;
+
+    /** The dialog's words for why a download failed: what failed on this side, or the
+        server. */
+    static juce::String describeFailure (CurlDownloadTask::Failure failure);
+
+    /** True for a failure on this side (the folder, the disk, the name, the address). */
+    static bool isLocalFailure (CurlDownloadTask::Failure failure);
+
     /** The standard outcome handler: onClose, then onCompleted for "OK" or the "ERROR!"
-        notice for "KO". */
+        notice for "KO" (which names a local failure when the transfer ended on one). */
     void handleOutcome (const juce::String& outcome);
 
     //==============================================================================
@@ -165,6 +177,15 @@ public:
     std::atomic<int> stallTicks { 0 };
     int stallLimit = 15;
 
+    /** The minimum rate: a download that has received fewer than minimumWindowBytes
+        over the last minimumRateWindowTicks ticks (counted from the start, so the first
+        window ends that many ticks after it) is aborted as stalled. By default fewer than
+        60 KB in 60 s, an average below 1 KB/s. */
+    static constexpr int defaultMinimumRateWindowTicks = 60;
+    static constexpr juce::int64 defaultMinimumWindowBytes = 60 * 1024;
+    int minimumRateWindowTicks = defaultMinimumRateWindowTicks;
+    juce::int64 minimumWindowBytes = defaultMinimumWindowBytes;
+
     std::atomic<juce::int64> bytesDownloaded { 0 };
     std::atomic<juce::int64> totalBytes { 0 };
 
@@ -173,7 +194,18 @@ public:
     juce::int64 lastBytes = 0;
     juce::int64 bytesPerTick = 0;
 
+    /** Message thread only: bytesDownloaded at the start and at each tick since, the
+        last minimumRateWindowTicks + 1 of them. */
+    std::deque<juce::int64> recentBytes;
+
 private:
+    /** The stall rules' end: stops the transfer and reports "ABORTED", then "KO". */
+    void abortAsStalled();
+
+    /** True when the tick that has just seen these bytes ends a window below the
+        minimum rate. */
+    bool isBelowMinimumRate (juce::int64 bytes);
+
     /** StopDownload's work; true when the download was really stopped here. */
     bool abortDownload();
 
@@ -195,6 +227,10 @@ private:
     const juce::File targetFile;
     const juce::String title;
     std::unique_ptr<juce::URL::DownloadTask> task;
+
+    /** Why the transfer ended without the file, from the task; set by finished() before
+        the outcome is reported. */
+    std::atomic<CurlDownloadTask::Failure> endFailure { CurlDownloadTask::Failure::none };
 
     /** Set by finished(); the task's own isFinished() is written by its thread. */
     std::atomic<bool> taskFinished { false };

@@ -513,3 +513,36 @@ TEST_F (MainComponentTest, EventsOfTheSwitchAndTheListChangeNothingByThemselves)
     EXPECT_EQ (main.getDownloadFolder(), folder);
     EXPECT_EQ (main.getDialog()->isVisible(), dialogShown);
 }
+
+TEST_F (MainComponentCatalogueTest, AnEndlessCounterReplyLeavesTheRunningDownloadUnharmed)
+{
+    testing_support::RecordingProgram xdgOpen ("xdg-open");
+    TemporaryFolder downloads;
+    saveDownloadFolder (downloads.getFolder().getFullPathName() + "/");
+
+    const auto body = LoopbackHttpServer::makeBody (200000);
+    server.setReply ("/files/tool.bin", LoopbackHttpServer::Reply::trickle (body, 20000, 100));
+    server.setReply ("/site/", LoopbackHttpServer::Reply::endlessChunks (64 * 1024));   // the download counter
+    serveCatalogue (LoopbackHttpServer::Reply::text (
+        "<Downloads BaseURL=\"" + server.getUrl ("/files/") + "\">"
+        "<File DIDN=\"7\" CAT=\"5\" Linux=\"1\" FileURL=\"tool.bin\">Tool</File></Downloads>"));
+
+    MainComponent main (juce::StringArray {});
+    ASSERT_TRUE (waitForTheReply (main));
+    main.StartDownload (0);
+
+    const auto file = downloads.getChildFile ("tool.bin");
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return file.getSize() == (juce::int64) body.getSize(); }, 15000));
+    EXPECT_EQ (server.countRequests ("/site/"), 1);
+
+    juce::MemoryBlock written;
+    file.loadFileAsData (written);
+    EXPECT_TRUE (written == body);
+    EXPECT_EQ (downloads.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ (downloads.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, ".*"), 0) << "no .part file is left";
+
+    // The counter stopped reading at its bound: what went out is that, the socket
+    // buffers and the file.
+    EXPECT_TRUE (server.waitUntilIdle (5000));
+    EXPECT_LT (server.getBodyBytesSent(), (juce::int64) (body.getSize() + 64 * 1024 * 1024));
+}

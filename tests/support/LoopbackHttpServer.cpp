@@ -14,6 +14,7 @@
 namespace
 {
     constexpr size_t patternPeriod = 1 << 20;
+    constexpr juce::int64 endlessBodyBound = 256 * 1024 * 1024;
 
     const std::vector<char>& pattern()
     {
@@ -188,6 +189,17 @@ LoopbackHttpServer::Reply LoopbackHttpServer::Reply::trickle (const juce::Memory
 {
     auto r = ok (body);
     r.chunkSize = chunkSize;
+    r.chunkIntervalMs = intervalMs;
+    return r;
+}
+
+LoopbackHttpServer::Reply LoopbackHttpServer::Reply::endlessChunks (size_t chunkSize, int intervalMs)
+{
+    Reply r;
+    r.endless = true;
+    r.chunked = true;
+    r.sendLength = false;
+    r.chunkSize = juce::jmax ((size_t) 1, chunkSize);
     r.chunkIntervalMs = intervalMs;
     return r;
 }
@@ -437,7 +449,9 @@ void LoopbackHttpServer::respond (int socket, const Reply& reply)
     head << "HTTP/1.1 " << reply.status << " " << reasonPhrase (reply.status) << "\r\n"
          << "Content-Type: " << reply.contentType << "\r\n";
 
-    if (reply.sendLength)
+    if (reply.chunked)
+        head << "Transfer-Encoding: chunked\r\n";
+    else if (reply.sendLength)
         head << "Content-Length: " << (reply.announcedLength >= 0 ? reply.announcedLength : bodySize) << "\r\n";
 
     head << "Connection: close\r\n";
@@ -459,7 +473,13 @@ void LoopbackHttpServer::respond (int socket, const Reply& reply)
 
 bool LoopbackHttpServer::sendBody (int socket, const Reply& reply, juce::int64 bodySize)
 {
-    const auto toSend = reply.cutAfter >= 0 ? juce::jmin (reply.cutAfter, bodySize) : bodySize;
+    auto toSend = reply.cutAfter >= 0 ? juce::jmin (reply.cutAfter, bodySize) : bodySize;
+
+    // "Endless" to any client that keeps a sane limit; the bound only keeps a client
+    // without one from taking the machine's memory, and the body then breaks off.
+    if (reply.endless)
+        toSend = endlessBodyBound;
+
     const auto* bytes = static_cast<const char*> (reply.body.getData());
     const auto& generated = pattern();
     juce::int64 sent = 0;
@@ -469,7 +489,7 @@ bool LoopbackHttpServer::sendBody (int socket, const Reply& reply, juce::int64 b
         auto piece = (size_t) juce::jmin ((juce::int64) (reply.chunkSize > 0 ? reply.chunkSize : patternPeriod), toSend - sent);
         const char* from = nullptr;
 
-        if (reply.generatedSize >= 0)
+        if (reply.generatedSize >= 0 || reply.endless)
         {
             const auto offset = (size_t) (sent % (juce::int64) patternPeriod);
             piece = juce::jmin (piece, patternPeriod - offset);
@@ -480,15 +500,28 @@ bool LoopbackHttpServer::sendBody (int socket, const Reply& reply, juce::int64 b
             from = bytes + sent;
         }
 
-        if (! sendAll (socket, from, piece))
+        if (reply.chunked)
+        {
+            const auto size = juce::String::toHexString ((juce::int64) piece) + "\r\n";
+
+            if (! sendAll (socket, size.toRawUTF8(), size.getNumBytesAsUTF8()))
+                return false;
+        }
+
+        if (! sendAll (socket, from, piece) || (reply.chunked && ! sendAll (socket, "\r\n", 2)))
             return false;
 
         sent += (juce::int64) piece;
+        bodyBytesSent += (juce::int64) piece;
 
         if (reply.chunkSize > 0 && reply.chunkIntervalMs > 0 && sent < toSend
             && ! waitWhileConnected (socket, reply.chunkIntervalMs))
             return false;
     }
+
+    // The last chunk; a chunked body that is cut short never sends it.
+    if (reply.chunked && reply.cutAfter < 0 && ! reply.endless)
+        return sendAll (socket, "0\r\n\r\n", 5);
 
     return true;
 }

@@ -21,6 +21,7 @@
     server.setReply ("/catalogue.xml", LoopbackHttpServer::Reply::text ("<Downloads/>"));
     server.setReply ("/gone.zip", LoopbackHttpServer::Reply::htmlError (404));
     server.setReply ("/slow", LoopbackHttpServer::Reply::delayed (2500, LoopbackHttpServer::makeBody (100)));
+    server.setReply ("/endless", LoopbackHttpServer::Reply::endlessChunks (65536));
 
     fetch (server.getUrl ("/catalogue.xml?x=1"));   // "http://127.0.0.1:<port>/catalogue.xml?x=1"
     EXPECT_TRUE (server.waitForRequests (1));
@@ -58,6 +59,9 @@ public:
         Cut cut = Cut::close;
         size_t chunkSize = 0;             ///< > 0: the body goes out in pieces of this size ...
         int chunkIntervalMs = 0;          ///< ... with this pause between them
+        bool chunked = false;             ///< the body goes out with "Transfer-Encoding: chunked", no Content-Length
+        bool endless = false;             ///< the body is makeBody() bytes that never end, until the client leaves
+                                          ///< (or, for a client without limits, break off after 256 MiB)
 
         /** 200 with the given body and its length. */
         static Reply ok (const juce::MemoryBlock& body);
@@ -83,6 +87,9 @@ public:
         static Reply generated (juce::int64 size);
         /** 200 with the body sent in pieces, with a pause between them. */
         static Reply trickle (const juce::MemoryBlock& body, size_t chunkSize, int intervalMs);
+        /** 200 with a chunked body that never ends: pieces of chunkSize bytes, with a pause
+            of intervalMs between them (0: as fast as the client reads). */
+        static Reply endlessChunks (size_t chunkSize, int intervalMs = 0);
     };
 
     LoopbackHttpServer();
@@ -119,6 +126,9 @@ public:
         or has gone away. */
     bool waitUntilIdle (int timeoutMs = 5000) const;
 
+    /** The body bytes sent so far, over all connections. */
+    juce::int64 getBodyBytesSent() const noexcept    { return bodyBytesSent.load(); }
+
     /** Deterministic bytes: the first size bytes of the pattern that generated() sends. */
     static juce::MemoryBlock makeBody (size_t size);
 
@@ -142,6 +152,7 @@ private:
     int port = 0, refusedPort = 0;
     int wakePipe[2] = { -1, -1 };
     std::atomic<bool> stopping { false };
+    std::atomic<juce::int64> bodyBytesSent { 0 };
     std::thread acceptThread;
 
     mutable std::mutex lock;

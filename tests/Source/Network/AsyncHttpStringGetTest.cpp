@@ -2,6 +2,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
+#include "RedirectCases.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -248,4 +249,120 @@ TEST (AsyncHttpStringGet, RefusesAServerWithAnUntrustedCertificate)
     pump (2600);
 
     EXPECT_EQ (outcomes.texts, juce::StringArray { "Error TIMEOUT" });
+}
+
+//==============================================================================
+namespace
+{
+    class TextRedirectLimit : public ::testing::TestWithParam<redirect_cases::RedirectCase> {};
+}
+
+TEST_P (TextRedirectLimit, StopsAfterTheLimitWithAtMostOneRequestMore)
+{
+    const auto& c = GetParam();
+    LoopbackHttpServer server;
+    const auto address = redirect_cases::prepare (server, c);
+
+    if (c.reachesTheFile())
+        server.setReply (redirect_cases::filePath, Reply::text ("the list"));
+
+    Outcomes outcomes;
+    AsyncHttpStringGet worker (address, outcomes.recorder(), 2);
+
+    // The request ends by itself; a loop followed for ever would keep it running.
+    ASSERT_TRUE (pumpUntil ([&] { return ! worker.isRequestRunning() && ! outcomes.texts.isEmpty(); }, 10000))
+        << server.getRequests().size() << " requests";
+    ASSERT_TRUE (server.waitUntilIdle());
+
+    const auto requests = server.getRequests().size();
+    pump (200);
+
+    EXPECT_EQ (server.getRequests().size(), requests) << "no request goes out after the give-up";
+    EXPECT_EQ (requests, c.expectedRequests()) << server.getRequests().joinIntoString (" ");
+    EXPECT_EQ (outcomes.texts, c.reachesTheFile() ? juce::StringArray { "the list" } : juce::StringArray { "Error TIMEOUT" });
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, TextRedirectLimit, ::testing::ValuesIn (redirect_cases::all()),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+//==============================================================================
+namespace
+{
+    struct BoundCase
+    {
+        const char* name;
+        std::function<Reply()> reply;
+        size_t maxBodyBytes;
+        int readLimitMs;
+        bool delivered;   // the body itself; otherwise only "Error TIMEOUT"
+    };
+
+    void PrintTo (const BoundCase& c, std::ostream* os) { *os << c.name; }
+
+    constexpr auto catalogueCap = AsyncHttpStringGet::catalogueBodyLimit;
+    constexpr auto counterCap = AsyncHttpStringGet::counterBodyLimit;
+    constexpr auto lateLimit = AsyncHttpStringGet::lateReplyLimitMs;
+
+    std::vector<BoundCase> boundCases()
+    {
+        const auto textOf = [] (size_t size) { return Reply::text (juce::String::repeatedString ("x", (int) size)); };
+
+        return {
+            { "CatalogueAtTheCap", [=] { return textOf (catalogueCap); }, catalogueCap, lateLimit, true },
+            { "CatalogueOneByteOver", [=] { return textOf (catalogueCap + 1); }, catalogueCap, lateLimit, false },
+            { "CatalogueOverWithoutLength", [] { auto r = Reply::generated ((juce::int64) catalogueCap + 1); r.sendLength = false; return r; },
+              catalogueCap, lateLimit, false },
+            { "CatalogueEndlessChunks", [] { return Reply::endlessChunks (64 * 1024); }, catalogueCap, lateLimit, false },
+            { "CounterAtTheCap", [=] { return textOf (counterCap); }, counterCap, 2000, true },
+            { "CounterOneByteOver", [=] { return textOf (counterCap + 1); }, counterCap, 2000, false },
+            { "CounterEndlessChunks", [] { return Reply::endlessChunks (1024); }, counterCap, 2000, false },
+            { "EndlessTrickleIsCutAtTheReadLimit", [] { return Reply::endlessChunks (100, 50); }, catalogueCap, 3000, false },
+            { "SilentServerIsLeftAtTheReadLimit", [] { return Reply::silent(); }, catalogueCap, 3000, false },
+        };
+    }
+
+    class ReadBound : public ::testing::TestWithParam<BoundCase> {};
+}
+
+TEST_P (ReadBound, EndsTheReadWithoutGrowingAndDeliversOnlyWhatFits)
+{
+    const auto& c = GetParam();
+    LoopbackHttpServer server;
+    server.setReply ("/c", c.reply());
+
+    Outcomes outcomes;
+    AsyncHttpStringGet worker (server.getUrl ("/c"), outcomes.recorder(), 2, c.maxBodyBytes, c.readLimitMs);
+
+    // The request ends by itself, and the server sees the client leave.
+    ASSERT_TRUE (pumpUntil ([&] { return ! worker.isRequestRunning() && ! outcomes.texts.isEmpty(); }, c.readLimitMs + 8000))
+        << server.getBodyBytesSent() << " bytes sent";
+    EXPECT_TRUE (server.waitUntilIdle (3000));
+
+    if (c.delivered)
+    {
+        ASSERT_EQ (outcomes.texts.size(), 1);
+        EXPECT_EQ ((size_t) outcomes.texts[0].length(), c.maxBodyBytes);
+    }
+    else
+    {
+        pump (juce::jmax (0, 2600 - (int) (juce::Time::getMillisecondCounterHiRes() - outcomes.start)));
+        EXPECT_EQ (outcomes.texts, juce::StringArray { "Error TIMEOUT" });
+    }
+
+    // What the server got rid of is the cap, the socket buffers and little else.
+    EXPECT_LT (server.getBodyBytesSent(), (juce::int64) (c.maxBodyBytes + 64 * 1024 * 1024));
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, ReadBound, ::testing::ValuesIn (boundCases()),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (AsyncHttpStringGet, ABodyStillArrivingAtTheTimeoutIsDeliveredWhenItCompletes)
+{
+    LoopbackHttpServer server;
+    server.setReply ("/late", Reply::trickle (juce::MemoryBlock ("late list", 9), 3, 1200));
+
+    Outcomes outcomes;
+    AsyncHttpStringGet worker (server.getUrl ("/late"), outcomes.recorder(), 2);
+    ASSERT_TRUE (pumpUntil ([&] { return outcomes.texts.size() == 2; }, 10000));
+    EXPECT_EQ (outcomes.texts, (juce::StringArray { "Error TIMEOUT", "late list" }));
 }

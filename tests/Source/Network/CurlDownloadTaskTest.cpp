@@ -2,6 +2,7 @@
 
 #include "LoopbackHttpServer.h"
 #include "LoopbackTlsServer.h"
+#include "RedirectCases.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -329,3 +330,49 @@ TEST (CurlDownloadTask, RefusesAServerWithAnUntrustedCertificate)
     EXPECT_EQ (folderContents (folder.getFolder()).size(), 1u);
     EXPECT_EQ (target.loadFileAsString(), earlierContent);
 }
+
+//==============================================================================
+namespace
+{
+    class RedirectLimit : public ::testing::TestWithParam<redirect_cases::RedirectCase> {};
+}
+
+TEST_P (RedirectLimit, StopsAfterTheLimitWithAtMostOneRequestMore)
+{
+    const auto& c = GetParam();
+    const bool reachesTheFile = c.reachesTheFile();
+    LoopbackHttpServer server;
+    testing_support::TemporaryFolder folder;
+    const auto target = folder.getChildFile ("setup.pkg");
+    ASSERT_TRUE (target.replaceWithText (earlierContent));
+
+    RecordingListener listener;
+    auto task = CurlDownloadTask::downloadToFile (juce::URL (redirect_cases::prepare (server, c)), target,
+                                                  juce::URL::DownloadTaskOptions().withListener (&listener));
+
+    if (reachesTheFile)
+    {
+        ASSERT_NE (task, nullptr);
+        ASSERT_TRUE (listener.waitForFinished());
+        EXPECT_EQ (listener.outcomes, juce::StringArray { "OK" });
+        EXPECT_EQ (target.getSize(), 1000);
+    }
+    else
+    {
+        EXPECT_EQ (task, nullptr);
+        EXPECT_EQ (target.loadFileAsString(), earlierContent);
+    }
+
+    task.reset();
+    ASSERT_TRUE (server.waitUntilIdle());
+
+    // No request goes out once the task has given up.
+    const auto requests = server.getRequests().size();
+    juce::Thread::sleep (200);
+    EXPECT_EQ (server.getRequests().size(), requests);
+    EXPECT_EQ (requests, c.expectedRequests()) << server.getRequests().joinIntoString (" ");
+    EXPECT_EQ (folderContents (folder.getFolder()).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, RedirectLimit, ::testing::ValuesIn (redirect_cases::all()),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });

@@ -14,6 +14,9 @@
 #include <mutex>
 #include <thread>
 
+#include <sys/fsuid.h>
+#include <unistd.h>
+
 using Reply = LoopbackHttpServer::Reply;
 
 using testing_support::waitWithoutPumping;
@@ -286,6 +289,7 @@ struct StartFailure
     const char* name;
     const char* reply;   // "refused", "silent", or a path whose last segment is the file name
     bool targetIsFolder = false;
+    const char* expected = "ERROR: Invalid file name.";   // for a path
 };
 
 void PrintTo (const StartFailure& c, std::ostream* os) { *os << c.name; }
@@ -315,7 +319,7 @@ TEST_P (FailedStart, ShowsTheDownloadErrorAndWritesAndDeletesNothing)
         url = juce::URL (server.getUrl (reply));
         destination = c.targetIsFolder ? folder.getFolder()
                                        : juce::File (TvoFileDownloader::makeTargetPath (folder.getFolder().getFullPathName(), url));
-        expected = "ERROR: Invalid file name.";
+        expected = c.expected;
     }
 
     auto& d = host.create (url, destination);
@@ -350,8 +354,211 @@ INSTANTIATE_TEST_SUITE_P (Cases, FailedStart, ::testing::Values (
     StartFailure { "EscapedDotDot", "/files/%2e%2e" },
     StartFailure { "EscapedSlash", "/files/..%2Fsetup.pkg" },
     StartFailure { "EscapedBackslash", "/files/a%5Cb?x=1" },
-    StartFailure { "TargetIsTheFolderItself", "/files/setup.pkg", true }),
+    StartFailure { "TargetIsTheFolderItself", "/files/setup.pkg", true,
+                   "ERROR: A folder with the file's name is in the download folder." }),
     [] (const auto& p) { return std::string (p.param.name); });
+
+//==============================================================================
+struct LocalFailureCase
+{
+    const char* name;
+    std::function<juce::File (const juce::File& folder)> prepare;   // sets the folder up, returns the target
+    const char* expected;
+    bool withoutWritePermission = false;
+};
+
+void PrintTo (const LocalFailureCase& c, std::ostream* os) { *os << c.name; }
+
+/** Takes away the calling thread's file-system rights as root (the file-system user
+    becomes "nobody", without the capabilities that ignore permissions) for its scope. */
+struct ScopedUnprivilegedFileAccess final
+{
+    ScopedUnprivilegedFileAccess()   { previous = (uid_t) ::setfsuid (65534); active = (uid_t) ::setfsuid (65534) == 65534; }
+    ~ScopedUnprivilegedFileAccess()  { ::setfsuid (previous); }
+
+    uid_t previous = 0;
+    bool active = false;
+};
+
+class LocalFailure : public DownloadOverlay,
+                     public ::testing::WithParamInterface<LocalFailureCase> {};
+
+TEST_P (LocalFailure, SaysWhatFailedOnThisSideWithoutAskingTheServer)
+{
+    const auto& c = GetParam();
+    server.setReply ("/setup.pkg", Reply::ok (LoopbackHttpServer::makeBody (1000)));
+    const auto destination = c.prepare (folder.getFolder());
+
+    auto& d = host.create (juce::URL (server.getUrl ("/setup.pkg")), destination);
+    juce::String result;
+
+    if (c.withoutWritePermission)
+    {
+        const ScopedUnprivilegedFileAccess unprivileged;
+
+        if (! unprivileged.active && ::geteuid() == 0)
+            GTEST_SKIP() << "cannot give up the file-system rights of root here";
+
+        result = d.Start (host.ui);
+    }
+    else
+    {
+        result = d.Start (host.ui);
+    }
+
+    EXPECT_EQ (result, juce::String (c.expected));
+    EXPECT_TRUE (host.dialog.isVisible());
+    EXPECT_EQ (host.dialog.mode, TvoDialogWindow::errorNotice);
+    EXPECT_EQ (host.dialog.title, "DOWNLOAD ERROR");
+    EXPECT_EQ (host.dialog.text, juce::String (c.expected));
+    EXPECT_TRUE (host.getOutcomes().isEmpty());
+    EXPECT_FALSE (d.hasTask());
+    EXPECT_EQ (target.loadFileAsString(), earlierContent);
+    EXPECT_EQ (server.getRequests().size(), 0) << "a local fault is found before the server is asked";
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, LocalFailure, ::testing::Values (
+    LocalFailureCase { "ReadOnlyFolder", [] (const juce::File& f) { return f.getChildFile ("setup.pkg"); },
+                       "ERROR: Cannot write to the download folder.", true },
+    LocalFailureCase { "FolderInTheFilesPlace", [] (const juce::File& f)
+                       {
+                           f.getChildFile ("tool.pkg").createDirectory();
+                           f.getChildFile ("tool.pkg/inside.txt").replaceWithText ("kept");
+                           return f.getChildFile ("tool.pkg");
+                       }, "ERROR: A folder with the file's name is in the download folder." },
+    LocalFailureCase { "MissingFolder", [] (const juce::File& f) { return f.getChildFile ("gone/setup.pkg"); },
+                       "ERROR: The download folder does not exist." },
+    LocalFailureCase { "FolderIsAFile", [] (const juce::File& f) { return f.getChildFile ("setup.pkg/setup.pkg"); },
+                       "ERROR: The download folder does not exist." },
+    LocalFailureCase { "NameOf256Bytes", [] (const juce::File& f) { return f.getChildFile (juce::String::repeatedString ("n", 252) + ".pkg"); },
+                       "ERROR: The file name is too long for the download folder." }),
+    [] (const auto& p) { return std::string (p.param.name); });
+
+//==============================================================================
+struct LegalNameCase
+{
+    const char* name;
+    juce::String requestPath;    // as the server sees it
+    juce::String addressPath;    // as the catalogue writes it
+};
+
+void PrintTo (const LegalNameCase& c, std::ostream* os) { *os << c.name; }
+
+class LegalName : public DownloadOverlay,
+                  public ::testing::WithParamInterface<LegalNameCase> {};
+
+TEST_P (LegalName, DownloadsUnderItsOwnName)
+{
+    const auto& c = GetParam();
+    const auto body = LoopbackHttpServer::makeBody (5000);
+    server.setReply (c.requestPath, Reply::ok (body));
+
+    const juce::URL url (server.getUrl (c.addressPath));
+    const juce::File destination (TvoFileDownloader::makeTargetPath (folder.getFolder().getFullPathName(), url));
+    ASSERT_NE (destination, juce::File());
+
+    auto& d = host.create (url, destination);
+    ASSERT_EQ (d.Start (host.ui), "OK") << destination.getFileName().getNumBytesAsUTF8() << " bytes";
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return host.completions.load() == 1; }));
+
+    juce::MemoryBlock written;
+    destination.loadFileAsData (written);
+    EXPECT_TRUE (written == body);
+    juce::StringArray expected { destination.getFileName(), "setup.pkg" };
+    expected.sort (false);
+    EXPECT_EQ (folderNames(), expected) << "no temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, LegalName, ::testing::Values (
+    LegalNameCase { "Space", "/files/My%20Tool%202.pkg", "/files/My Tool 2.pkg" },
+    LegalNameCase { "SpaceAndQuery", "/files/My%20Tool.pkg", "/files/My Tool.pkg?v=2" },
+    LegalNameCase { "BeyondAscii", "/files/Gr%C3%BC%C3%9Fe.pkg", juce::String::fromUTF8 ("/files/Gr\xc3\xbc\xc3\x9f" "e.pkg") },
+    LegalNameCase { "BracesAndBar", "/files/a%7Bb%7D%7Cc.zip", "/files/a{b}|c.zip" },
+    LegalNameCase { "AlreadyEscaped", "/files/My%20Tool.pkg", "/files/My%20Tool.pkg" },
+    LegalNameCase { "Name240Bytes", "/" + juce::String::repeatedString ("n", 236) + ".pkg", "/" + juce::String::repeatedString ("n", 236) + ".pkg" },
+    LegalNameCase { "Name255Bytes", "/" + juce::String::repeatedString ("n", 251) + ".pkg", "/" + juce::String::repeatedString ("n", 251) + ".pkg" },
+    LegalNameCase { "Name254BytesOfTwoByteCharacters", "/" + juce::String::repeatedString ("%C3%BC", 125) + ".pkg",
+                    "/" + juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xbc"), 125) + ".pkg" }),
+    [] (const auto& p) { return std::string (p.param.name); });
+
+//==============================================================================
+struct WriteFailureCase
+{
+    const char* name;
+    int errorNumber;
+    const char* expected;
+};
+
+void PrintTo (const WriteFailureCase& c, std::ostream* os) { *os << c.name; }
+
+class WriteFailure : public DownloadOverlay,
+                     public ::testing::WithParamInterface<WriteFailureCase> {};
+
+TEST_P (WriteFailure, NamesTheLocalFaultAndKeepsTheEarlierFile)
+{
+    const auto& c = GetParam();
+    server.setReply ("/setup.pkg", Reply::trickle (LoopbackHttpServer::makeBody (300000), 50000, 10));
+    auto& d = create ("/setup.pkg");
+
+    // The disk fills up after the first 100000 bytes.
+    auto writtenSoFar = std::make_shared<std::atomic<size_t>> (0);
+    d.fileWriter = [writtenSoFar, error = c.errorNumber] (int descriptor, const void* data, size_t size) -> ssize_t
+    {
+        if (*writtenSoFar + size > 100000)
+        {
+            errno = error;
+            return -1;
+        }
+
+        *writtenSoFar += size;
+        return ::write (descriptor, data, size);
+    };
+
+    ASSERT_EQ (d.Start (host.ui), "OK");
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return host.dialog.isVisible() && host.closeMessages == 1; }));
+
+    EXPECT_EQ (host.getOutcomes(), juce::StringArray { "KO" });
+    EXPECT_EQ (host.dialog.mode, TvoDialogWindow::notice);
+    EXPECT_EQ (host.dialog.title, "ERROR!");
+    EXPECT_EQ (host.dialog.text, juce::String (c.expected) + " The download was stopped; no file was replaced.");
+    EXPECT_EQ (host.completions.load(), 0);
+    expectEarlierFileUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, WriteFailure, ::testing::Values (
+    WriteFailureCase { "DiskFull", ENOSPC, "The disk is full." },
+    WriteFailureCase { "QuotaUsedUp", EDQUOT, "The disk is full." },
+    WriteFailureCase { "ReadOnlyFileSystem", EROFS, "Cannot write to the download folder." },
+    WriteFailureCase { "InputOutputError", EIO, "The file could not be written to the download folder." }),
+    [] (const auto& p) { return std::string (p.param.name); });
+
+TEST_F (DownloadOverlay, AFolderPutInTheFilesPlaceMeanwhileIsNamedAtTheEnd)
+{
+    server.setReply ("/tool.pkg", Reply::trickle (LoopbackHttpServer::makeBody (40000), 10000, 100));
+    const auto destination = folder.getChildFile ("tool.pkg");
+    auto& d = host.create (juce::URL (server.getUrl ("/tool.pkg")), destination);
+
+    ASSERT_EQ (d.Start (host.ui), "OK");
+    ASSERT_TRUE (destination.getChildFile ("inside").createDirectory());
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return host.dialog.isVisible() && host.closeMessages == 1; }));
+
+    EXPECT_EQ (host.getOutcomes(), juce::StringArray { "KO" });
+    EXPECT_EQ (host.dialog.text, "A folder with the file's name is in the download folder. The download was stopped; no file was replaced.");
+    EXPECT_TRUE (destination.getChildFile ("inside").isDirectory());
+    EXPECT_EQ (target.loadFileAsString(), earlierContent);
+    EXPECT_EQ (folderNames(), (juce::StringArray { "setup.pkg", "tool.pkg" }));
+}
+
+TEST_F (DownloadOverlay, AServerFaultStillBlamesTheServer)
+{
+    server.setReply ("/setup.pkg", Reply::resetAfter (LoopbackHttpServer::makeBody (300000), 1000));
+    ASSERT_EQ (create ("/setup.pkg").Start (host.ui), "OK");
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return host.dialog.isVisible(); }));
+    EXPECT_EQ (host.dialog.text, notAvailableText);
+
+    EXPECT_EQ (host.create (juce::URL ("ftp://127.0.0.1/setup.pkg"), target).Start (host.ui),
+               "ERROR: The file's address is not valid.");
+}
 
 //==============================================================================
 struct TargetCase
@@ -436,6 +643,95 @@ INSTANTIATE_TEST_SUITE_P (Cases, Stall, ::testing::Values (
     StallCase { "FromTheStart", 0 },
     StallCase { "AfterALateNotification", 10 }),
     [] (const auto& p) { return std::string (p.param.name); });
+
+//==============================================================================
+struct RateCase
+{
+    const char* name;
+    std::function<juce::int64 (int tick)> bytesAtTick;   // new bytes that arrive just before this tick
+    int abortTick;                                       // 0: not aborted within the ticks tried
+};
+
+void PrintTo (const RateCase& c, std::ostream* os) { *os << c.name; }
+
+class MinimumRate : public DownloadOverlay,
+                    public ::testing::WithParamInterface<RateCase> {};
+
+TEST_P (MinimumRate, AbortsAtTheEndOfAWindowBelowTheRateAlthoughDataStillArrives)
+{
+    // A window of 5 ticks with at least 1024 bytes; the first window also holds the
+    // stallBytes that arrived before the first tick.
+    auto& d = startStalledDownload();
+    d.minimumRateWindowTicks = 5;
+    d.minimumWindowBytes = 1024;
+
+    const auto& c = GetParam();
+    auto bytes = stallBytes;
+
+    for (int tick = 1; tick <= 40; ++tick)
+    {
+        if (const auto arriving = c.bytesAtTick (tick); arriving > 0)
+        {
+            bytes += arriving;
+            d.progress (nullptr, bytes, 1024 * 1024);
+        }
+
+        d.timerCallback();
+
+        if (tick < c.abortTick || c.abortTick == 0)
+        {
+            ASSERT_TRUE (host.getOutcomes().isEmpty()) << "aborted at tick " << tick;
+            ASSERT_TRUE (d.hasTask());
+        }
+        else
+        {
+            break;
+        }
+    }
+
+    if (c.abortTick == 0)
+    {
+        EXPECT_TRUE (host.getOutcomes().isEmpty());
+        return;
+    }
+
+    EXPECT_EQ (host.getOutcomes(), (juce::StringArray { "ABORTED", "KO" }));
+    EXPECT_FALSE (d.hasTask());
+    EXPECT_FALSE (d.isTimerRunning());
+    EXPECT_EQ (host.dialog.title, "ERROR!");
+    EXPECT_EQ (labelTextOnceShown (d, "Aborted."), "Aborted.");
+    EXPECT_EQ (host.completions.load(), 0);
+    expectEarlierFileUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, MinimumRate, ::testing::Values (
+    RateCase { "AByteEachTick", [] (int) { return (juce::int64) 1; }, 6 },
+    RateCase { "JustBelowTheRate", [] (int) { return (juce::int64) 204; }, 6 },   // 1020 bytes in 5 ticks
+    RateCase { "AtTheRate", [] (int) { return (juce::int64) 205; }, 0 },          // 1025 bytes in 5 ticks
+    RateCase { "OneBurstInEveryWindow", [] (int tick) { return (juce::int64) (tick % 5 == 0 ? 1024 : 0); }, 0 },
+    RateCase { "ABurstThenATrickle", [] (int tick) { return (juce::int64) (tick == 3 ? 100000 : 1); }, 8 },
+    RateCase { "FastThenSilentAbortsBeforeTheSilenceRule", [] (int tick) { return (juce::int64) (tick <= 10 ? 5000 : 0); }, 15 }),
+    [] (const auto& p) { return std::string (p.param.name); });
+
+TEST_F (DownloadOverlay, ATricklingServerEndsTheDownloadAsStalledWithTheRealTimer)
+{
+    // A byte every 100 ms of a 97 KB file: progress all the time, far below the rate.
+    server.setReply ("/setup.pkg", Reply::trickle (LoopbackHttpServer::makeBody (97 * 1024), 1, 100));
+    auto& d = create ("/setup.pkg");
+    d.minimumRateWindowTicks = 3;
+    d.minimumWindowBytes = 1024;
+
+    ASSERT_EQ (d.Start (host.ui), "OK");
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return host.getOutcomes().size() == 2; }, 20000));
+
+    EXPECT_EQ (host.getOutcomes(), (juce::StringArray { "ABORTED", "KO" }));
+    EXPECT_GT (d.bytesDownloaded.load(), 0);
+    EXPECT_TRUE (host.dialog.isVisible());
+    EXPECT_EQ (host.dialog.text, notAvailableText);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return host.closeMessages == 2; }));
+    expectEarlierFileUntouched();
+    EXPECT_TRUE (server.waitUntilIdle()) << "the transfer is cancelled";
+}
 
 //==============================================================================
 TEST_F (DownloadOverlay, EachTickShowsKilobytesTotalAndTheLastSecondsSpeed)
