@@ -30,9 +30,9 @@ public:
     ~TvoDropShadower() override;
 
     /** The largest blur radius drawn, in pixels: a larger one is held to it. At this
-        radius a shadow of a 200 x 100 widget takes a few milliseconds per paint; at
-        320 about a second. */
-    static constexpr int maximumRadius = 50;
+        radius a shadow of a 200 x 100 widget takes about 12 ms per paint (at 10 about
+        2.5 ms, at 320 about a second). */
+    static constexpr int maximumRadius = 32;
 
     void paint (juce::Graphics& g) override;
 
