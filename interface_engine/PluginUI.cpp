@@ -1,5 +1,6 @@
 #include "PluginUI.h"
 
+#include "common/FontResource.h"
 #include "description/DescriptionValues.h"
 #include "Platform/Platform.h"
 
@@ -392,7 +393,7 @@ juce::Font PluginUI::makeWidgetFont (const juce::String& fontFace, int parameter
     int size = 0;
 
     if (const auto* data = DescriptionValues::findResource (fontFace, size); data != nullptr && size > 0)
-        if (auto typeface = juce::Typeface::createSystemTypefaceFor (data, (size_t) size))
+        if (auto typeface = FontResource::createTypeface (data, (size_t) size))
             return juce::Font (typeface).withHeight (height);
 
     return juce::Font (height);

@@ -62,3 +62,51 @@ TEST (ElementTypes, UpdateSetsEachKindWithoutReporting)
 
     EXPECT_EQ (reports, 0);
 }
+
+TEST (ElementTypes, UpdateSwitchesTogglesOnExactlyForValuesAboveZero)
+{
+    PluginUI ui;
+    ui.ParseXmlUI (fixtures::product (fixtures::panel (
+        parameter ("ID=\"img\" Type=\"ImgButton\"", "<ImgButton ButtonImage=\"icon.png\" ButtonType=\"Latch\"/>")
+        + parameter ("ID=\"rocker\" Type=\"RockerSwitch\"", "<RockerSwitch/>")
+        + parameter ("ID=\"sq\" Type=\"SquareButton\"", "<SquareButton/>")
+        + parameter ("ID=\"svg\" Type=\"SVGButton\"", "<SVGButton/>")
+        + parameter ("ID=\"tgl\" Type=\"ToggleButton\" Label=\"Toggle\"")
+        + parameter ("ID=\"txt\" Type=\"TextButton\" Label=\"Text\"", "<TextButton/>")
+        + parameter ("ID=\"radio\" Type=\"RadioButton\" Label=\"Radio\"", "<RadioButton GroupID=\"0\"/>"))));
+
+    int reports = 0;
+    ui.valueCallback = [&reports] (const juce::String&, const juce::String&, double) { ++reports; };
+
+    juce::Array<juce::Button*> buttons;
+    for (auto* b : ui.imgButtons) buttons.add (b);
+    for (auto* b : ui.toggleButtons) buttons.add (b);
+    for (auto* b : ui.textButtons) buttons.add (b);
+    ASSERT_EQ (buttons.size(), 7);
+
+    constexpr auto infinity = std::numeric_limits<double>::infinity();
+    const struct { double value; bool on; } values[] =
+    {
+        { 1.0, true }, { 0.5, true }, { 0.0001, true }, { std::numeric_limits<double>::denorm_min(), true },
+        { 2.0, true }, { 1e300, true }, { infinity, true },
+        { 0.0, false }, { -0.0, false }, { -0.0001, false }, { -1.0, false }, { -1e300, false }, { -infinity, false },
+        { std::nan (""), false }, { -std::nan (""), false },
+    };
+
+    for (auto* button : buttons)
+    {
+        const auto id = button->getComponentID();
+
+        for (const auto& v : values)
+        {
+            // From the other state, so that the value itself has to switch it.
+            ui.Update (id, v.on ? 0.0 : 1.0, juce::dontSendNotification);
+            ASSERT_EQ (button->getToggleState(), ! v.on) << id;
+
+            ui.Update (id, v.value, juce::dontSendNotification);
+            EXPECT_EQ (button->getToggleState(), v.on) << id << " at " << v.value;
+        }
+    }
+
+    EXPECT_EQ (reports, 0);
+}

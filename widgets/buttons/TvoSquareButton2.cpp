@@ -73,13 +73,25 @@ void TvoSquareButton2::paintButton (juce::Graphics& g, bool, bool)
     {
         g.setOpacity (imageOpacity);
 
-        if (imageWidth > 0 && imageHeight > 0)
+        const auto width = juce::jmin (imageWidth, maximumImageSize);
+        const auto height = juce::jmin (imageHeight, maximumImageSize);
+
+        if (width > 0 && height > 0)
         {
-            const auto scaled = image.rescaled (imageWidth, imageHeight, juce::Graphics::highResamplingQuality);
-            g.drawImageAt (scaled, (getWidth() - imageWidth) / 2, (getHeight() - imageHeight) / 2);
+            // Members are set directly by the owner, so a change is noticed here. Keeping
+            // the source picture also keeps its pixels from being reused by another one.
+            if (scaledFrom != image || scaledImage.getWidth() != width || scaledImage.getHeight() != height)
+            {
+                scaledImage = image.rescaled (width, height, juce::Graphics::highResamplingQuality);
+                scaledFrom = image;
+            }
+
+            g.drawImageAt (scaledImage, (getWidth() - width) / 2, (getHeight() - height) / 2);
         }
         else
         {
+            scaledImage = {};
+            scaledFrom = {};
             g.drawImageWithin (image, 0, 0, getWidth(), getHeight(), juce::RectanglePlacement::centred);
         }
 

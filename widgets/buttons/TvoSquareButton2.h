@@ -31,9 +31,12 @@ public:
     juce::Image image;
 
     /** Size the picture is scaled to; 0 or less in either: the picture is fitted into
-        the button instead. */
+        the button instead. Each side is held to maximumImageSize. */
     int imageWidth = 0;
     int imageHeight = 0;
+
+    /** The largest side, in pixels, the picture is scaled to (a 16 MB picture). */
+    static constexpr int maximumImageSize = 2048;
 
     /** Opacity of the picture. */
     float imageOpacity = 1.0f;
@@ -54,6 +57,11 @@ public:
         saturated while a latching button is on, grey while disabled. */
     juce::Colour getFillColour() const;
 
+    /** The picture as last drawn at imageWidth x imageHeight: it is scaled once, when
+        the picture or the size has changed since, not at every paint. Null while the
+        picture is fitted into the button instead. */
+    const juce::Image& getScaledImage() const noexcept { return scaledImage; }
+
     /** @internal */
     void mouseDown (const juce::MouseEvent&) override;
     /** @internal */
@@ -66,5 +74,7 @@ protected:
     void paintButton (juce::Graphics&, bool isHighlighted, bool isDown) override;
 
 private:
+    juce::Image scaledImage, scaledFrom;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TvoSquareButton2)
 };

@@ -13,11 +13,14 @@ namespace
     }
 }
 
-TvoDropShadower::TvoDropShadower (juce::Component& targetToShadow, juce::Colour colour, int radius,
+TvoDropShadower::TvoDropShadower (juce::Component& targetToShadow, juce::Colour colour, int requestedRadius,
                                   juce::Point<int> offset, juce::Path shapeToCast)
     : target (targetToShadow),
       shape (std::move (shapeToCast))
 {
+    const auto radius = juce::jmin (requestedRadius, maximumRadius);
+    setInterceptsMouseClicks (false, false);
+
     // Set field by field: DropShadow's constructor asserts on a radius of 0, which a
     // description may well ask for.
     shadow.colour = colour;
@@ -52,6 +55,19 @@ void TvoDropShadower::paint (juce::Graphics& g)
 {
     // The stored shape is drawn where the constructor put it: the shadow then lies under
     // the widget, moved by the offset, inside the shadower's bounds.
-    if (auto* parent = getParentComponent(); parent != nullptr && parent->isVisible())
+    auto* parent = getParentComponent();
+
+    if (parent == nullptr || ! parent->isVisible())
+        return;
+
+    // DropShadow blurs only by a radius above 0 (and asserts otherwise); without blur the
+    // shadow is the shape itself, moved by the offset.
+    if (shadow.radius > 0)
+    {
         shadow.drawForPath (g, shape);
+        return;
+    }
+
+    g.setColour (shadow.colour);
+    g.fillPath (shape, juce::AffineTransform::translation (shadow.offset.toFloat()));
 }

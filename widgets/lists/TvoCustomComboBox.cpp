@@ -40,6 +40,12 @@ namespace
     {
         return juce::Desktop::getInstance().getAnimator();
     }
+
+    /** The top of row index, computed without overflow and held to the list's height. */
+    int rowTop (int index, int rowHeight) noexcept
+    {
+        return (int) juce::jlimit<juce::int64> (0, TvoCustomComboBox::maximumListHeight, (juce::int64) index * rowHeight);
+    }
 }
 
 //==============================================================================
@@ -246,8 +252,8 @@ void TvoCustomComboBox::Show()
     if (parent == nullptr)
         return;
 
-    const auto rowHeight = itemHeight > 0 ? itemHeight : getHeight();
-    const auto listWidth = itemWidth > 0 ? itemWidth : getWidth();
+    const auto rowHeight = juce::jmin (itemHeight > 0 ? itemHeight : getHeight(), maximumItemHeight);
+    const auto listWidth = juce::jmin (itemWidth > 0 ? itemWidth : getWidth(), maximumItemWidth);
     const juce::Font itemFont ((float) (rowHeight - 10));
 
     auto firstSelected = -1;
@@ -256,7 +262,7 @@ void TvoCustomComboBox::Show()
     {
         auto* item = items.getUnchecked (i);
         listContainer.addAndMakeVisible (item);
-        item->setBounds (20, i * rowHeight, listWidth - 20, rowHeight);
+        item->setBounds (20, rowTop (i, rowHeight), listWidth - 20, rowHeight);
         item->setFont (itemFont);
 
         if (firstSelected < 0 && item->isSelected)
@@ -264,8 +270,8 @@ void TvoCustomComboBox::Show()
     }
 
     listContainer.checkMarkY = (menuMode || selectedId <= 0) ? 0
-                                                             : (firstSelected + 1) * rowHeight - 5 - rowHeight / 2;
-    listContainer.setSize (listWidth, items.size() * rowHeight);
+                                                             : rowTop (firstSelected + 1, rowHeight) - 5 - rowHeight / 2;
+    listContainer.setSize (listWidth, rowTop (items.size(), rowHeight));
     listContainer.repaint();
 
     const auto listHeight = listContainer.getHeight();
@@ -299,7 +305,7 @@ void TvoCustomComboBox::Show()
 
     listViewport.setViewedComponent (&listContainer, false);
     listViewport.setBounds (getX(), startLine, getWidth(), 0);
-    listViewport.setViewPosition (0, firstSelected * rowHeight);
+    listViewport.setViewPosition (0, firstSelected < 0 ? 0 : rowTop (firstSelected, rowHeight));
 
     parent->addAndMakeVisible (listViewport);
     listViewport.toFront (false);
@@ -308,11 +314,18 @@ void TvoCustomComboBox::Show()
                                  { targetLeft, targetTop, listWidth, targetHeight },
                                  1.0f, animationTime, false, 0.0, 0.0);
 
+    scheduleListStep (&TvoCustomComboBox::startListeningToParent);
+}
+
+void TvoCustomComboBox::scheduleListStep (void (TvoCustomComboBox::*step)())
+{
+    const auto change = ++listChanges;
     juce::Component::SafePointer<TvoCustomComboBox> safeThis (this);
-    juce::Timer::callAfterDelay (animationTime, [safeThis]
+
+    juce::Timer::callAfterDelay (animationTime, [safeThis, change, step]
     {
-        if (safeThis != nullptr)
-            safeThis->startListeningToParent();
+        if (safeThis != nullptr && safeThis->listChanges == change)
+            (safeThis.getComponent()->*step)();
     });
 }
 
@@ -341,12 +354,7 @@ void TvoCustomComboBox::Hide()
                                  { getX(), edge, getWidth(), 0 },
                                  1.0f, animationTime, false, 0.0, 0.0);
 
-    juce::Component::SafePointer<TvoCustomComboBox> safeThis (this);
-    juce::Timer::callAfterDelay (animationTime, [safeThis]
-    {
-        if (safeThis != nullptr)
-            safeThis->finishClosing();
-    });
+    scheduleListStep (&TvoCustomComboBox::finishClosing);
 }
 
 void TvoCustomComboBox::finishClosing()

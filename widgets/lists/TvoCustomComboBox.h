@@ -177,11 +177,24 @@ public:
     bool drawArrow;
     bool menuMode;
 
-    /** Row height in pixels; 0 or less means the combo's own height. */
+    /** Row height in pixels; 0 or less means the combo's own height. Held to
+        maximumItemHeight when the list opens. */
     int itemHeight = 0;
 
-    /** List width in pixels; 0 or less means the combo's own width. */
+    /** List width in pixels; 0 or less means the combo's own width. Held to
+        maximumItemWidth when the list opens. */
     int itemWidth = 0;
+
+    /** The tallest row: no font is taller. */
+    static constexpr int maximumItemHeight = 10000;
+
+    /** The widest list. */
+    static constexpr int maximumItemWidth = 100000;
+
+    /** The tallest list (16,777,216 pixels): row positions and the list's height stay
+        inside an int whatever the row height and the number of items; rows past it are
+        not reached. */
+    static constexpr int maximumListHeight = 1 << 24;
 
     /** Text of the selected item. */
     juce::String selectedText;
@@ -196,6 +209,13 @@ private:
     // The parent whose mouse events the open list listens to: the listener is removed
     // from that very component even if the combo has moved or gone since.
     juce::Component::SafePointer<juce::Component> listenedParent;
+
+    // Counts the openings and closings. Each schedules a delayed step; only the step of
+    // the latest one acts, so an earlier Hide cannot remove a list that a later Show has
+    // opened (nor an earlier Show reopen one that a later Hide has closed).
+    juce::uint32 listChanges = 0;
+
+    void scheduleListStep (void (TvoCustomComboBox::*step)());
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TvoCustomComboBox)
 };

@@ -24,9 +24,10 @@ TvoRockerSwitch::~TvoRockerSwitch()
 //==============================================================================
 juce::Path TvoRockerSwitch::getShape()
 {
-    // The shadow follows the body that is drawn, so a full-size switch gets a full-width shape.
+    // Always the fixed body's width, also for a full-size switch: descriptions were laid
+    // out with shadows of that width.
     juce::Path shape;
-    shape.addRoundedRectangle (0.0f, 0.0f, getGeometry().bodyWidth, (float) getHeight(), cornerSize);
+    shape.addRoundedRectangle (0.0f, 0.0f, fixedBodyWidth, (float) getHeight(), cornerSize);
     return shape;
 }
 

@@ -28,8 +28,8 @@ public:
     ~TvoRockerSwitch() override;
 
     //==============================================================================
-    /** The body outline that a drop shadow should follow: a rounded rectangle at the
-        origin, as wide as the body and as high as the switch. */
+    /** The outline that a drop shadow follows: a rounded rectangle at the origin, 80
+        pixels wide (also with fullSize) and as high as the switch. */
     juce::Path getShape();
 
     /** Drawing style 1: outline and texts in `switchColour` on `backgroundColour`; the

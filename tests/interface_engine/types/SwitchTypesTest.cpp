@@ -44,7 +44,8 @@ TEST (ElementTypes, RockerSwitchesTakeTheirLookStateCaptionAndShadow)
 
               auto* shadow = shadowOf (ui, *rocker);
               ASSERT_NE (shadow, nullptr);
-              EXPECT_EQ (shadow->getShape().getBounds(), juce::Rectangle<float> (0, 0, 120, 30));
+              // 80 wide, as every rocker shadow, although the full-size body is 120.
+              EXPECT_EQ (shadow->getShape().getBounds(), juce::Rectangle<float> (0, 0, 80, 30));
           } },
 
         { "defaults",

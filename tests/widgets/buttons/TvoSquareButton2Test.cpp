@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using paint_probe::pixelIs;
 
 namespace
@@ -166,6 +168,68 @@ TEST (TvoSquareButton2, PictureIsCentredAtItsSizeOrFitted)
     button->imageHeight = 6;
     button->imageOpacity = 0.5f;
     EXPECT_TRUE (pixelIs (paint_probe::paint (*button), 60, 20, juce::Colour (0xFF800080), 3));
+}
+
+TEST (TvoSquareButton2, PictureSizeIsHeldToItsMaximum)
+{
+    constexpr auto m = TvoSquareButton2::maximumImageSize;
+
+    const struct { int width, height; int drawnWidth, drawnHeight; } cases[] =
+    {
+        { 10, 6, 10, 6 }, { m, m, m, m }, { m + 1, 20, m, 20 }, { 50000, 10, m, 10 }, { 12, 50000, 12, m },
+        { 3000, 3000, m, m }, { std::numeric_limits<int>::max(), 1, m, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto button = makeButton (false, juce::Colours::blue);
+        button->image = paint_probe::solid (4, 4, juce::Colours::red);
+        button->imageWidth = c.width;
+        button->imageHeight = c.height;
+
+        const auto image = paint_probe::paint (*button);
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        EXPECT_EQ (button->getScaledImage().getWidth(), c.drawnWidth);
+        EXPECT_EQ (button->getScaledImage().getHeight(), c.drawnHeight);
+
+        // Still centred: the middle of the button is the picture's.
+        EXPECT_TRUE (pixelIs (image, 60, 19, juce::Colours::red, 8));
+    }
+}
+
+TEST (TvoSquareButton2, PictureIsScaledOnceForEachPictureAndSize)
+{
+    auto button = makeButton (false, juce::Colours::blue);
+    button->image = paint_probe::solid (4, 4, juce::Colours::red);
+    button->imageWidth = 10;
+    button->imageHeight = 6;
+
+    paint_probe::paint (*button);
+    const auto first = button->getScaledImage();
+    ASSERT_TRUE (first.isValid());
+
+    for (int i = 0; i < 3; ++i)
+    {
+        paint_probe::paint (*button);
+        EXPECT_TRUE (button->getScaledImage() == first) << "scaled again at paint " << i;
+    }
+
+    // A new size, then a new picture, are each scaled once more.
+    button->imageWidth = 20;
+    EXPECT_TRUE (pixelIs (paint_probe::paint (*button), 51, 20, juce::Colours::red, 8));
+    const auto resized = button->getScaledImage();
+    EXPECT_EQ (resized.getWidth(), 20);
+    paint_probe::paint (*button);
+    EXPECT_TRUE (button->getScaledImage() == resized);
+
+    button->image = paint_probe::solid (4, 4, juce::Colours::green);
+    EXPECT_TRUE (pixelIs (paint_probe::paint (*button), 60, 20, juce::Colours::green, 8));
+    EXPECT_FALSE (button->getScaledImage() == resized);
+
+    // Fitted pictures keep no scaled copy.
+    button->imageWidth = 0;
+    paint_probe::paint (*button);
+    EXPECT_FALSE (button->getScaledImage().isValid());
 }
 
 TEST_F (TvoSquareButton2Mouse, HoverAndPressDoNotChangeTheLook)

@@ -2,8 +2,51 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <iostream>
+#include <limits>
+#include <string>
+#include <unistd.h>
+
 namespace
 {
+    /** Everything written to the standard error stream while it lives, where JUCE's debug
+        build reports a failed assertion. */
+    class StandardErrorCapture
+    {
+    public:
+        StandardErrorCapture()
+        {
+            std::fflush (stderr);
+            saved = dup (2);
+            dup2 (fileno (file), 2);
+        }
+
+        ~StandardErrorCapture() { finish(); std::fclose (file); }
+
+        std::string finish()
+        {
+            if (saved >= 0)
+            {
+                std::cerr.flush();
+                std::fflush (stderr);
+                dup2 (saved, 2);
+                close (saved);
+                saved = -1;
+            }
+
+            std::string text;
+            std::rewind (file);
+            for (int c; (c = std::fgetc (file)) != EOF;)
+                text += (char) c;
+            return text;
+        }
+
+    private:
+        std::FILE* file = std::tmpfile();
+        int saved = -1;
+    };
+
     struct Scene
     {
         Scene (juce::Rectangle<int> targetBounds)
@@ -72,4 +115,74 @@ TEST (TvoDropShadower, DrawsTheShadowOnlyWhileItsParentIsVisible)
     scene.parent.setVisible (false);
     const auto hidden = shadower.createComponentSnapshot (shadower.getLocalBounds());
     EXPECT_EQ (hidden.getPixelAt (60, 30).getAlpha(), 0);
+}
+
+TEST (TvoDropShadower, RadiusIsHeldToItsMaximum)
+{
+    constexpr auto m = TvoDropShadower::maximumRadius;
+
+    const struct { int radius; int drawn; } cases[] =
+    {
+        { 1, 1 }, { m - 1, m - 1 }, { m, m }, { m + 1, m }, { 320, m }, { 1000000, m },
+        { std::numeric_limits<int>::max(), m }, { 0, 0 }, { -30, -30 },
+    };
+
+    for (const auto& c : cases)
+    {
+        Scene scene ({ 50, 60, 200, 100 });
+        TvoDropShadower shadower (scene.target, juce::Colour (0x80000000), c.radius, { 2, 2 }, {});
+
+        EXPECT_EQ (shadower.getShadow().radius, c.drawn) << c.radius;
+        EXPECT_EQ (shadower.getBounds(), juce::Rectangle<int> (52 - c.drawn, 62 - c.drawn,
+                                                               juce::jmax (0, 200 + 2 * c.drawn),
+                                                               juce::jmax (0, 100 + 2 * c.drawn))) << c.radius;
+        EXPECT_EQ (shadower.getShape().getBounds(), juce::Rectangle<float> ((float) (c.drawn - 2), (float) (c.drawn - 2), 200.0f, 100.0f))
+            << c.radius;
+    }
+}
+
+TEST (TvoDropShadower, WithoutRadiusDrawsTheShapeUnblurredAtItsOffset)
+{
+    for (const auto radius : { 0, -1, -5 })
+    {
+        Scene scene ({ 50, 60, 100, 40 });
+        TvoDropShadower shadower (scene.target, juce::Colour (0xFF000000), radius, { 4, 6 }, {});
+
+        // The target hidden, so that it does not cover its shadow.
+        scene.target.setVisible (false);
+        juce::Image image (juce::Image::ARGB, 300, 200, true);
+        StandardErrorCapture errors;
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::white);
+            scene.parent.paintEntireComponent (g, false);
+        }
+        EXPECT_EQ (errors.finish().find ("Assertion"), std::string::npos) << "painting asserted";
+
+        // Hard edges: black up to the shadow's edge (the target moved by the offset), white
+        // right outside it.
+        const auto area = scene.target.getBounds().translated (4, 6).getIntersection (shadower.getBounds());
+        SCOPED_TRACE (radius);
+        EXPECT_LT (image.getPixelAt (area.getX(), area.getY()).getBrightness(), 0.02f);
+        EXPECT_LT (image.getPixelAt (area.getRight() - 1, area.getBottom() - 1).getBrightness(), 0.02f);
+        EXPECT_EQ (image.getPixelAt (area.getX() - 1, area.getCentreY()).getARGB(), 0xFFFFFFFFu);
+        EXPECT_EQ (image.getPixelAt (area.getCentreX(), area.getBottom()).getARGB(), 0xFFFFFFFFu);
+    }
+}
+
+TEST (TvoDropShadower, ClicksOverTheShadowReachWhatLiesUnderIt)
+{
+    Scene scene ({ 100, 80, 60, 30 });
+    juce::Component neighbour;
+    scene.parent.addAndMakeVisible (neighbour);
+    neighbour.setBounds (60, 60, 45, 20);       // under the shadow's left margin
+    scene.target.toFront (false);
+
+    TvoDropShadower shadower (scene.target, juce::Colour (0x80000000), 20, { 3, 3 }, {});
+    ASSERT_TRUE (shadower.getBounds().contains (juce::Point<int> (90, 70)));
+    ASSERT_EQ (scene.parent.getIndexOfChildComponent (&shadower), 1) << "the shadow lies over the neighbour";
+
+    EXPECT_EQ (scene.parent.getComponentAt (90, 70), &neighbour);
+    EXPECT_EQ (scene.parent.getComponentAt (150, 120), &scene.parent);     // margin over nothing
+    EXPECT_EQ (scene.parent.getComponentAt (130, 95), &scene.target);
 }

@@ -349,6 +349,35 @@ TEST_F (ComboInWindow, HideDuringOpeningEndsClosed)
     EXPECT_FALSE (isClosing());
 }
 
+TEST_F (ComboInWindow, AnEarlierHideDoesNotUndoALaterShow)
+{
+    for (const auto fromOpen : { false, true })
+    {
+        SCOPED_TRACE (fromOpen ? "hidden while open" : "hidden while closed");
+        auto& c = makeCombo();
+
+        if (fromOpen)
+        {
+            ASSERT_NO_FATAL_FAILURE (openByClick());
+        }
+
+        // Closing a closed list is harmless; the owner then opens it within the animation time.
+        c.Hide();
+        c.Show();
+
+        ASSERT_TRUE (settleOpen());
+        testing_support::pump (3 * animationTime);    // any step still due has run
+        EXPECT_TRUE (c.isOpen);
+        EXPECT_TRUE (listIsShown()) << "the list is open and in the parent";
+        EXPECT_EQ (c.listViewport.getBounds(), juce::Rectangle<int> (50, 44, 120, 96));
+
+        // So the next click elsewhere closes a list that is there.
+        mouse->click (elsewhere());
+        EXPECT_TRUE (isClosing());
+        ASSERT_TRUE (settleClosed());
+    }
+}
+
 TEST_F (ComboInWindow, FocusMovingElsewhereClosesTheList)
 {
     struct Case { const char* name; int target; bool closes; };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace
@@ -277,6 +278,61 @@ TEST (TvoCustomComboBoxOpening, CheckMarkSitsOnTheFirstSelectedRow)
         fixture.combo.Show();
         EXPECT_EQ (fixture.combo.listContainer.checkMarkY, c.checkMarkY);
     }
+}
+
+TEST (TvoCustomComboBoxOpening, HugeRowsAndLongListsStayInsideAnInt)
+{
+    constexpr auto maxInt = std::numeric_limits<int>::max();
+    constexpr auto rowLimit = TvoCustomComboBox::maximumItemHeight;
+
+    const struct { const char* name; int itemHeight, itemWidth, faceHeight, items, selected; int rowHeight, listWidth; } cases[] =
+    {
+        { "ordinary",                        30, 0, 24, 3, 3, 30, 120 },
+        { "row at the limit",                rowLimit, 0, 24, 3, 2, rowLimit, 120 },
+        { "rows of a billion pixels",        1000000000, 0, 24, 5, 5, rowLimit, 120 },
+        { "rows of the largest int",         maxInt, maxInt, 24, 3, 3, rowLimit, TvoCustomComboBox::maximumItemWidth },
+        { "a face of a hundred million",     0, 0, 100000000, 3, 3, rowLimit, 120 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ParentedCombo fixture ({ 50, 20, 120, c.faceHeight });
+        fixture.combo.itemHeight = c.itemHeight;
+        fixture.combo.itemWidth = c.itemWidth;
+        fixture.addItems (c.items);
+        fixture.combo.setSelectedId (c.selected);
+        fixture.combo.Show();
+
+        const auto& list = fixture.combo.listContainer;
+        EXPECT_EQ (list.getHeight(), c.items * c.rowHeight);
+        EXPECT_EQ (list.getWidth(), c.listWidth);
+
+        for (int i = 0; i < c.items; ++i)
+            EXPECT_EQ (fixture.combo.items[i]->getBounds(), juce::Rectangle<int> (20, i * c.rowHeight, c.listWidth - 20, c.rowHeight)) << i;
+
+        EXPECT_EQ (list.checkMarkY, c.selected * c.rowHeight - 5 - c.rowHeight / 2);
+        EXPECT_GE (fixture.combo.listViewport.getViewPositionY(), 0);
+    }
+}
+
+TEST (TvoCustomComboBoxOpening, RowsPastTheTallestListStayAtItsEnd)
+{
+    // More rows of the tallest height than the tallest list holds.
+    constexpr auto rows = TvoCustomComboBox::maximumListHeight / TvoCustomComboBox::maximumItemHeight + 2;
+    ParentedCombo fixture;
+    fixture.combo.itemHeight = TvoCustomComboBox::maximumItemHeight;
+
+    for (int i = 1; i <= rows; ++i)
+        fixture.combo.addItem ("Item", i);
+
+    fixture.combo.setSelectedId (rows);
+    fixture.combo.Show();
+
+    EXPECT_EQ (fixture.combo.listContainer.getHeight(), TvoCustomComboBox::maximumListHeight);
+    EXPECT_EQ (fixture.combo.items.getLast()->getY(), TvoCustomComboBox::maximumListHeight);
+    EXPECT_GT (fixture.combo.listContainer.checkMarkY, 0);
+    EXPECT_GE (fixture.combo.listViewport.getViewPositionY(), 0);
 }
 
 TEST (TvoCustomComboBoxOpening, ZeroAnimationTimeOpensAtTheNextLoopStep)

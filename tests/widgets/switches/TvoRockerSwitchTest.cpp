@@ -184,20 +184,26 @@ TEST (TvoRockerSwitch, InstallerSwitchLooks)
     EXPECT_TRUE (colourNear (image, 110, 15, white));    // right of "NO"
     EXPECT_TRUE (colourNear (image, 118, 15, grey));     // outline
 
-    // The shadow shape follows the full-width body.
-    EXPECT_EQ (s.getShape().getBounds(), juce::Rectangle<float> (0.0f, 0.0f, 120.0f, 30.0f));
+    // The shadow shape keeps the fixed body's width.
+    EXPECT_EQ (s.getShape().getBounds(), juce::Rectangle<float> (0.0f, 0.0f, 80.0f, 30.0f));
 }
 
-TEST (TvoRockerSwitch, ShadowShapeIsTheBody)
+TEST (TvoRockerSwitch, ShadowShapeIsEightyPixelsWideWhateverTheBody)
 {
-    TvoRockerSwitch s ("switch");
-    s.setSize (200, 24);
-    s.cornerSize = 7.0f;
+    for (const auto fullSize : { false, true })
+    {
+        for (const auto width : { 40, 80, 200 })
+        {
+            TvoRockerSwitch s ("switch");
+            s.setSize (width, 24);
+            s.cornerSize = 7.0f;
+            s.fullSize = fullSize;
 
-    EXPECT_EQ (s.getShape().getBounds(), juce::Rectangle<float> (0.0f, 0.0f, 80.0f, 24.0f));
-
-    s.fullSize = true;
-    EXPECT_EQ (s.getShape().getBounds(), juce::Rectangle<float> (0.0f, 0.0f, 200.0f, 24.0f));
+            const auto shape = s.getShape();
+            EXPECT_EQ (shape.getBounds(), juce::Rectangle<float> (0.0f, 0.0f, 80.0f, 24.0f)) << fullSize << " " << width;
+            EXPECT_FALSE (shape.contains (0.5f, 0.5f));     // rounded by cornerSize
+        }
+    }
 }
 
 TEST (TvoRockerSwitch, DisabledDrawsAtHalfOpacity)

@@ -1,0 +1,65 @@
+// Paints of the widgets whose cost follows a value from the description: a drop shadow's
+// blur radius and a square button's icon size.
+
+#include "buttons/TvoSquareButton2.h"
+#include "frames/TvoDropShadower.h"
+
+#include <benchmark/benchmark.h>
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+    void paintDropShadow (benchmark::State& state)
+    {
+        juce::Component parent, target;
+        parent.setBounds (0, 0, 800, 600);
+        parent.setVisible (true);
+        parent.addAndMakeVisible (target);
+        target.setBounds (300, 250, 200, 100);
+
+        TvoDropShadower shadower (target, juce::Colour (0x80000000), (int) state.range (0), { 2, 2 }, {});
+        juce::Image image (juce::Image::ARGB, 800, 600, true);
+
+        for (auto _ : state)
+        {
+            juce::Graphics g (image);
+            parent.paintEntireComponent (g, false);
+        }
+
+        state.counters["radius_drawn"] = (double) shadower.getShadow().radius;
+    }
+
+    void paintSquareButtonIcon (benchmark::State& state)
+    {
+        TvoSquareButton2 button ("icon", true);
+        button.setSize (200, 100);
+        button.image = juce::Image (juce::Image::ARGB, 64, 64, true);
+        button.image.clear (button.image.getBounds(), juce::Colours::orange);
+        button.imageWidth = button.imageHeight = (int) state.range (0);
+
+        juce::Image image (juce::Image::ARGB, 200, 100, true);
+
+        for (auto _ : state)
+        {
+            juce::Graphics g (image);
+            button.paintEntireComponent (g, false);
+        }
+    }
+}
+
+BENCHMARK (paintDropShadow)->Arg (5)->Arg (10)->Arg (TvoDropShadower::maximumRadius)->Arg (320)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintSquareButtonIcon)->Arg (32)->Arg (1000)->Arg (TvoSquareButton2::maximumImageSize)->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
