@@ -45,9 +45,8 @@ void ImgToggleButton::mouseDown (const juce::MouseEvent& e)
 
 void ImgToggleButton::mouseDrag (const juce::MouseEvent& e)
 {
-    // Any movement ends a long press, as everywhere in the widget library.
-    stopTimer();
-
+    // The long-press timer keeps running through a drag; a press cancelled here can no
+    // longer fire it (see timerCallback).
     const auto offset = e.getOffsetFromDragStart();
 
     if (isPressed && (std::abs (offset.x) > getWidth() || std::abs (offset.y) > getHeight()))
@@ -109,6 +108,11 @@ void ImgToggleButton::mouseUp (const juce::MouseEvent& e)
 void ImgToggleButton::timerCallback()
 {
     stopTimer();
+
+    // A press already cancelled by a large drag has nothing left to hold.
+    if (! isPressed)
+        return;
+
     isPressed = false;
     repaint();
 
@@ -133,5 +137,5 @@ void ImgToggleButton::paintButton (juce::Graphics& g, bool, bool)
     if (sourceY + frameHeight > strip.getHeight())
         return;
 
-    g.drawImage (strip, 0, 0, frameWidth, frameHeight, 0, sourceY, frameWidth, frameHeight);
+    g.drawImage (strip, 0, 0, getWidth(), getHeight(), 0, sourceY, frameWidth, frameHeight);
 }

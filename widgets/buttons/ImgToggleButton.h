@@ -7,7 +7,7 @@
 /**
     A push button drawn as one frame of a film strip: frame 0 is off, the last frame is
     on and, in strips of three or more frames, frame 1 is the pressed look. The frame is
-    drawn at its own size at the top-left corner; a larger button leaves the rest empty.
+    stretched over the whole button.
 
     The button handles press and release itself instead of using juce::Button's mouse
     handling:
@@ -17,8 +17,8 @@
       gesture meant to scroll an enclosing view makes no click;
     - a popup click (right button, or ctrl held) runs popupClickCallback on release
       instead of the normal action;
-    - holding the button for 1000 ms without moving runs longPressCallback and ends the
-      press without a click.
+    - holding the button for 1000 ms runs longPressCallback and ends the press without a
+      click; small movements keep the timer running, a cancelled press never fires it.
 
     Callbacks that are not set are skipped. Message thread only.
 */

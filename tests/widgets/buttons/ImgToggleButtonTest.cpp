@@ -148,7 +148,7 @@ TEST (ImgToggleButton, ShowsTheFrameOfItsState)
     }
 }
 
-TEST (ImgToggleButton, DrawsItsFrameUnscaledAtTheTopLeft)
+TEST (ImgToggleButton, DrawsItsFrameStretchedOverTheWholeButton)
 {
     ImgToggleButton button (makeStrip (3, 10, 1), 3, true, false);
     button.setSize (50, 40);
@@ -156,10 +156,12 @@ TEST (ImgToggleButton, DrawsItsFrameUnscaledAtTheTopLeft)
 
     const auto image = paint_probe::paint (button);
     EXPECT_TRUE (pixelIs (image, 0, 0, frameColours[2]));
-    EXPECT_TRUE (pixelIs (image, 19, 9, frameColours[2]));
-    EXPECT_TRUE (pixelIs (image, 20, 5, juce::Colours::transparentBlack));
-    EXPECT_TRUE (pixelIs (image, 5, 10, juce::Colours::transparentBlack)); // the left-over row stays out
-    EXPECT_TRUE (pixelIs (image, 45, 35, juce::Colours::transparentBlack));
+    EXPECT_TRUE (pixelIs (image, 25, 20, frameColours[2]));
+    EXPECT_TRUE (pixelIs (image, 45, 35, frameColours[2]));
+    EXPECT_TRUE (pixelIs (image, 49, 39, frameColours[2])); // the left-over row stays out
+
+    button.setToggleState (false, juce::dontSendNotification);
+    EXPECT_TRUE (pixelIs (paint_probe::paint (button), 45, 35, frameColours[0]));
 }
 
 TEST (ImgToggleButton, WithoutPictureDrawsNothing)
@@ -363,7 +365,7 @@ TEST_F (ImgToggleButtonMouse, LongPressRunsOnceAndEndsThePress)
     EXPECT_EQ (recorder.counts.listenerClicks + recorder.counts.clicks + recorder.counts.mouseUps, 0);
 }
 
-TEST_F (ImgToggleButtonMouse, LongPressIsStoppedByMovementOrRelease)
+TEST_F (ImgToggleButtonMouse, LongPressIsStoppedByReleaseAndKeptThroughASmallDrag)
 {
     for (const auto byRelease : { false, true })
     {
@@ -374,24 +376,47 @@ TEST_F (ImgToggleButtonMouse, LongPressIsStoppedByMovementOrRelease)
         mouse.down ({ 5, 5 });
 
         if (byRelease)
-        {
             mouse.up ({ 5, 5 });
+        else
+            mouse.drag ({ 6, 5 });
+
+        if (byRelease)
+        {
+            testing_support::pump (1200);
+            EXPECT_EQ (recorder.counts.longPresses, 0);
+            EXPECT_EQ (recorder.counts.listenerClicks, 1);
+            EXPECT_TRUE (button.getToggleState());
         }
         else
         {
-            mouse.drag ({ 6, 5 });
-        }
-
-        testing_support::pump (1200);
-
-        if (! byRelease)
+            // A small movement keeps the press and its timer: the long press still comes,
+            // and the release after it does nothing.
+            EXPECT_TRUE (testing_support::pumpUntil ([&] { return recorder.counts.longPresses > 0; }, 3000));
             mouse.up ({ 6, 5 });
-
-        EXPECT_EQ (recorder.counts.longPresses, 0) << byRelease;
-        // A small movement keeps the press, so both end in a normal click.
-        EXPECT_EQ (recorder.counts.listenerClicks, 1) << byRelease;
-        EXPECT_TRUE (button.getToggleState());
+            EXPECT_EQ (recorder.counts.longPresses, 1);
+            EXPECT_EQ (recorder.counts.listenerClicks, 0);
+            EXPECT_FALSE (button.getToggleState());
+        }
     }
+}
+
+TEST_F (ImgToggleButtonMouse, APressCancelledByALargeDragNeverFiresTheLongPress)
+{
+    ImgToggleButton button (makeStrip (3, 10), 3, true, false);
+    Recorder recorder (button);
+    MouseDriver mouse (button);
+
+    mouse.down ({ 5, 5 });
+    mouse.drag ({ 5 + 25.0f, 5 });
+    EXPECT_FALSE (button.isPressed);
+
+    // Past the long-press time, with the pointer still held away from the button.
+    testing_support::pump (1500);
+    mouse.up ({ 5 + 25.0f, 5 });
+
+    EXPECT_EQ (recorder.counts.longPresses, 0);
+    EXPECT_EQ (recorder.counts.listenerClicks + recorder.counts.clicks + recorder.counts.mouseUps, 0);
+    EXPECT_FALSE (button.getToggleState());
 }
 
 TEST_F (ImgToggleButtonMouse, ButtonMayBeDeletedByItsClickHandler)
