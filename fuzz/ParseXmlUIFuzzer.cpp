@@ -9,7 +9,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static const juce::ScopedJuceInitialiser_GUI gui;
+    // Started once and never shut down: JUCE's shutdown at exit would run after the
+    // fuzzer has torn down what its singletons point at.
+    static const bool started = (juce::initialiseJuce_GUI(), true);
+    juce::ignoreUnused (started);
 
     PluginUI ui;
     ui.ParseXmlUI (fuzz_support::toText (data, size));

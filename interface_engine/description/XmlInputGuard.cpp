@@ -338,7 +338,15 @@ namespace
 
 std::optional<juce::String> XmlInputGuard::check (const juce::String& xmlText, int maxDepth, DocumentType documentType)
 {
-    const std::string_view text (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    // The raw bytes up to the terminator: getNumBytesAsUTF8 counts characters as it
+    // decodes them and can stop short of what the parser reads.
+    const std::string_view text (xmlText.toRawUTF8(), std::strlen (xmlText.toRawUTF8()));
+
+    // A juce::String can hold bytes that are not UTF-8. JUCE's parser steps over them by
+    // their lead bytes, swallowing the markup behind them and reading past the text's end.
+    if (! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
+        return std::nullopt;
+
     Scanner scanner (text, maxDepth, documentType);
 
     if (! scanner.run())

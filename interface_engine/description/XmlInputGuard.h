@@ -24,6 +24,8 @@
     - references other than the five predefined entities and numeric character
       references, which the parser may expand from the DOCTYPE, from a file it names,
       or into further markup (see DocumentType for the exception);
+    - bytes that are not UTF-8, over which the parser steps by their lead bytes,
+      swallowing markup and reading past the end of the text;
     - text on which the parser would report an error anyway, where it keeps reading
       from an unpredictable place, and markup that the scan cannot follow exactly.
 
