@@ -73,7 +73,7 @@ namespace
         // Bytes that are not UTF-8: JUCE's parser steps over them by their lead byte,
         // swallowing the "<" behind them or reading past the end of the text.
         { "a lead byte before markup", juce::String::fromUTF8 ("<a><b><c></c>\xcf</b></a>"), 8, false },
-        { "lead bytes in a close tag", juce::String::fromUTF8 ("<a><b/></\xf8\xf8\xf8\xf8a>"), 8, false },
+        { "lead bytes in a close tag", juce::String::fromUTF8 ("<a><b/></\xf8\xf8\xf8\xf8" "a>"), 8, false },
         { "a stray continuation byte", juce::String::fromUTF8 ("<a>\x80</a>"), 8, false },
         { "a truncated sequence at the end", juce::String::fromUTF8 ("<a></a>\xe9\x9f"), 8, false },
         { "a lead byte before the last bracket", juce::String::fromUTF8 ("<a>t<a>u</a.</a\xe0>"), 8, false },
