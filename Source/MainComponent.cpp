@@ -1,5 +1,6 @@
 #include "MainComponent.h"
 
+#include "Catalogue/AsyncCatalogueParse.h"
 #include "Catalogue/CatalogueParser.h"
 #include "Catalogue/InstalledProductScanner.h"
 #include "Catalogue/ProductListBuilder.h"
@@ -9,6 +10,7 @@
 #include "Screens/ProductTilePlacer.h"
 #include "Screens/TvoDialogWindow.h"
 #include "Screens/TvoFileDownloader.h"
+#include "SettingsFile.h"
 
 #include "description/DescriptionValues.h"
 #include "lists/TvoCustomComboBox.h"
@@ -51,7 +53,7 @@ MainComponent::MainComponent (const juce::StringArray& commandLineArguments)
 
     settingsFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName()
                    + "/Tarvello/Fetchwright/";
-    settings = std::make_unique<juce::PropertiesFile> (makeSettingsOptions (settingsFolder));
+    settings = SettingsFile::open (makeSettingsOptions (settingsFolder));
     settings->save();
 
     // Temporary downloads are deleted at a later start, well after their installer has
@@ -87,7 +89,7 @@ MainComponent::MainComponent (const juce::StringArray& commandLineArguments)
     ui->addChildComponent (*dialog);
 
     downloadFolder = getTemporaryFolder();
-    settings->reload();
+    SettingsFile::reload (*settings);
 
     const auto savedFolder = GetGlobalOption (downloadFolderKey, {});
 
@@ -354,7 +356,9 @@ void MainComponent::Start()
 
 void MainComponent::FetchOnlineDatabase (std::function<void (const juce::String&)> resultHandler)
 {
-    // Replacing the request drops the previous one and whatever it has not delivered yet.
+    // Replacing the request drops the previous one and whatever it has not delivered
+    // yet, a reply still being parsed included.
+    catalogueParse.reset();
     httpRequest = std::make_unique<AsyncHttpStringGet> (catalogueUrl,
                                                         [this, resultHandler] (const juce::String& reply)
                                                         {
@@ -365,15 +369,28 @@ void MainComponent::FetchOnlineDatabase (std::function<void (const juce::String&
 
 void MainComponent::parseCatalogue (const juce::String& reply, const std::function<void (const juce::String&)>& resultHandler)
 {
-    auto parsed = CatalogueParser::parse (reply, catalogueXml);
-
-    if (parsed.result == "OK")
+    // An error text is handed on at once; it is never parsed and keeps the document.
+    if (reply.startsWith ("Error"))
     {
-        clearCatalogue();
-        files = std::move (parsed.files);
+        resultHandler (CatalogueParser::parse (reply).result);
+        return;
     }
 
-    resultHandler (parsed.result);
+    // The parse runs on a thread of its own, so that a large reply never holds up the
+    // window. Replacing the parse drops the outcome of the one before; the object goes
+    // with this component, so the outcome never reaches a deleted one.
+    catalogueParse = std::make_unique<AsyncCatalogueParse> (reply, [this, resultHandler] (AsyncCatalogueParse::Outcome& outcome)
+    {
+        catalogueXml = std::move (outcome.document);
+
+        if (outcome.parsed.result == "OK")
+        {
+            clearCatalogue();
+            files = std::move (outcome.parsed.files);
+        }
+
+        resultHandler (outcome.parsed.result);
+    });
 }
 
 void MainComponent::clearCatalogue()

@@ -11,6 +11,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class AsyncCatalogueParse;
 class AsyncHttpStringGet;
 class PluginUI;
 class TvoFileDownloader;
@@ -132,6 +133,7 @@ private:
     juce::OwnedArray<AsyncImageDownloader> imageDownloaders;
     juce::OwnedArray<ClickableImage> tiles;
     std::unique_ptr<juce::XmlDocument> catalogueXml;
+    std::unique_ptr<AsyncCatalogueParse> catalogueParse;
     std::unique_ptr<juce::FileChooser> folderChooser;
     std::unique_ptr<InstallerWatch> installerWatch;
     ToggleStateMirror runInstallerSwitch;

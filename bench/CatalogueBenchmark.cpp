@@ -3,7 +3,7 @@
 
 #include "Catalogue/CatalogueParser.h"
 #include "Catalogue/ProductListBuilder.h"
-#include "Catalogue/XmlNestingGuard.h"
+#include "description/XmlInputGuard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ namespace
         const auto catalogue = makeCatalogue ((int) state.range (0));
 
         for (auto _ : state)
-            benchmark::DoNotOptimize (XmlNestingGuard::isWithinDepth (catalogue, CatalogueParser::maxNestingDepth));
+            benchmark::DoNotOptimize (XmlInputGuard::isWithinDepth (catalogue, CatalogueParser::maxNestingDepth));
 
         state.SetComplexityN (state.range (0));
         state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) catalogue.getNumBytesAsUTF8());

@@ -2,6 +2,7 @@
 
 #include "common/FontResource.h"
 #include "description/DescriptionValues.h"
+#include "description/XmlInputGuard.h"
 #include "Platform/Platform.h"
 
 #include <limits>
@@ -96,8 +97,9 @@ void PluginUI::resized()
 //==============================================================================
 void PluginUI::ParseXmlUI (const juce::String& xmlText)
 {
-    juce::XmlDocument document (xmlText);
-    const auto root = document.getDocumentElement();
+    // Descriptions may come from anywhere: JUCE's parser must not see one that can
+    // crash it or make it loop.
+    const auto root = XmlInputGuard::parse (xmlText);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("Product"))
         return;

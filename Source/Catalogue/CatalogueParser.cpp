@@ -1,6 +1,6 @@
 #include "CatalogueParser.h"
 
-#include "XmlNestingGuard.h"
+#include "description/XmlInputGuard.h"
 
 namespace
 {
@@ -51,8 +51,8 @@ CatalogueParser::Result CatalogueParser::parse (const juce::String& reply, std::
 
     outcome.result = "KO";
 
-    // JUCE's parser recurses once per level: a hostile reply must not reach it.
-    if (! XmlNestingGuard::isWithinDepth (reply, maxNestingDepth))
+    // A hostile reply must not reach JUCE's parser: it can crash it or make it loop.
+    if (! XmlInputGuard::isWithinDepth (reply, maxNestingDepth))
     {
         catalogueXml.reset();
         return outcome;

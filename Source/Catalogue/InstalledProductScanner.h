@@ -18,8 +18,8 @@
 
     Property lists are read into memory with a size limit and parsed from that text with
     their document type declaration removed, so that nothing they name outside themselves
-    is ever loaded; text that is nested too deeply for the parser is refused before it is
-    parsed.
+    is ever loaded; text that JUCE's parser cannot read safely (see XmlInputGuard) is
+    refused before it is parsed.
 */
 class InstalledProductScanner final
 {

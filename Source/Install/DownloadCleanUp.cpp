@@ -1,5 +1,7 @@
 #include "DownloadCleanUp.h"
 
+#include "description/XmlInputGuard.h"
+
 #include <cerrno>
 
 #include <fcntl.h>
@@ -133,10 +135,13 @@ juce::Array<DownloadCleanUp::Record> DownloadCleanUp::load() const
 {
     juce::Array<Record> records;
 
-    // Parsed from text, so that nothing the document names is ever loaded.
-    const auto xml = juce::parseXML (recordFile.loadFileAsString());
+    // Read with a size limit and through the guard: a damaged or hostile record is
+    // an empty one, never a hang or a crash at start.
+    const auto text = XmlInputGuard::loadText (recordFile, maximumRecordSize);
+    const auto xml = text.has_value() ? XmlInputGuard::parse (*text) : nullptr;
 
-    if (xml == nullptr || ! xml->hasTagName ("PENDINGDELETIONS"))
+    // getTagName rather than hasTagName, which asserts when only the case differs.
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("PENDINGDELETIONS"))
         return records;
 
     for (const auto* e : xml->getChildWithTagNameIterator ("FILE"))

@@ -51,6 +51,9 @@ public:
     /** The record file's name in the settings folder. */
     static constexpr const char* recordFileName = "PendingDeletions.xml";
 
+    /** A larger record is read as an empty one. */
+    static constexpr juce::int64 maximumRecordSize = 1024 * 1024;
+
 private:
     struct Record;
 

@@ -2,11 +2,12 @@
 
 namespace
 {
+    // A leading "." also covers "." and "..", and keeps the server from writing hidden
+    // files such as a shell's start-up file into the download folder.
     bool isPlainName (const juce::String& name)
     {
         return name.isNotEmpty()
-            && name != "."
-            && name != ".."
+            && ! name.startsWithChar ('.')
             && ! name.containsChar ('/')
             && ! name.containsChar ('\\');
     }

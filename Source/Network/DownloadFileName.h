@@ -20,7 +20,8 @@ public:
     /** The same for an address given as text. */
     static juce::String fromUrl (const juce::String& fileUrl);
 
-    /** False for a name that is empty, "." or "..", or that holds "/" or "\\", as written
-        or once its %XX escapes are decoded. */
+    /** False for a name that is empty, that begins with "." (a hidden file, "." and ".."
+        included), or that holds "/" or "\\", as written or once its %XX escapes are
+        decoded. */
     static bool isUsable (const juce::String& name);
 };

@@ -212,6 +212,32 @@ TEST_F (MainComponentTest, OtherMessagesAndKeysChangeNothing)
         EXPECT_FALSE (main.keyPressed (key, &main));
 }
 
+TEST_F (MainComponentTest, AnUnreadableSettingsFileIsSetAsideAndTheDefaultsApply)
+{
+    // Too large to be read: the saved folder in it is not used, the file is kept beside
+    // and a fresh one in JUCE's format takes its place.
+    saveDownloadFolder ("/saved/");
+    juce::MemoryOutputStream padding;
+
+    for (int i = 0; i < 1100; ++i)
+        padding << "  <VALUE name=\"pad" << i << "\" val=\"" << juce::String::repeatedString ("x", 1000) << "\"/>\n";
+
+    const auto text = settingsFile().loadFileAsString().replace ("</PROPERTIES>", padding.toString() + "</PROPERTIES>");
+    ASSERT_TRUE (settingsFile().replaceWithText (text));
+    const auto original = settingsFile().loadFileAsString();
+
+    MainComponent main (juce::StringArray {});
+
+    EXPECT_EQ (main.getDownloadFolder(), juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName());
+    EXPECT_EQ (labelText (main, "lbl_CustomPath"), MainComponent::temporaryFolderText);
+    EXPECT_EQ (settingsFile().getSiblingFile ("Fetchwright.globals.unreadable").loadFileAsString(), original);
+
+    const auto written = juce::parseXML (settingsFile().loadFileAsString());
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (written->getTagName(), "PROPERTIES");
+    EXPECT_EQ (written->getNumChildElements(), 0);
+}
+
 //==============================================================================
 namespace
 {
@@ -246,6 +272,7 @@ TEST_F (MainComponentCatalogueTest, FailedRepliesShowTheirNotice)
         { LoopbackHttpServer::Reply::htmlError (404), "The server is temporarily unavailable, please try later." },
         { LoopbackHttpServer::Reply::text ("<html><body>maintenance</body></html>"), "The information received from the server is invalid. Please try again later." },
         { LoopbackHttpServer::Reply::text ("no xml at all"), "The information received from the server is invalid. Please try again later." },
+        { LoopbackHttpServer::Reply::text ("<Downloads><?x?>a</Downloads>"), "The information received from the server is invalid. Please try again later." },
     };
 
     for (const auto& [reply, text] : cases)

@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 
 namespace testing_support
 {
@@ -37,6 +40,19 @@ namespace testing_support
         }
 
         return true;
+    }
+
+    bool finishesWithin (std::function<void()> work, int timeoutMs)
+    {
+        auto done = std::make_shared<std::atomic<bool>> (false);
+
+        std::thread ([work = std::move (work), done]
+        {
+            work();
+            *done = true;
+        }).detach();
+
+        return waitWithoutPumping ([done] { return done->load(); }, timeoutMs);
     }
 
     bool hasDisplay()

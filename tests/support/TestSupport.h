@@ -31,6 +31,11 @@ namespace testing_support
         thread stays busy meanwhile; returns the condition's last answer. */
     bool waitWithoutPumping (const std::function<bool()>& condition, int timeoutMs = 10000);
 
+    /** Runs the work on a thread of its own and waits for it at most timeoutMs; true
+        when it finished in time. Work that never ends is left running (it must own
+        everything it uses, so capture by value), and the test fails instead of hanging. */
+    bool finishesWithin (std::function<void()> work, int timeoutMs = 20000);
+
     /** True when an X display is available for real windows. */
     bool hasDisplay();
 

@@ -1,6 +1,10 @@
 #include "Catalogue/CatalogueParser.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -64,6 +68,16 @@ namespace
         { "deep markup in an entity name", "<Downloads>&" + repeated ("<b>", 30000) + ";</Downloads>", "KO", 0 },
         { "deep markup in a declared entity",
           "<!DOCTYPE Downloads [ <!ENTITY e \"" + repeated ("<b>", 30000) + "\"> ]><Downloads>&e;</Downloads>", "KO", 0 },
+
+        // Followed by text inside an element, a processing instruction sends JUCE's
+        // parser round a loop for ever; where it is none, or outside the root, it is harmless.
+        { "a processing instruction followed by text", "<Downloads><?x?>a</Downloads>", "KO", 0 },
+        { "a processing instruction inside an entry", "<Downloads><File FileURL=\"a.pkg\">Velvet <?x?>Keys</File></Downloads>", "KO", 0 },
+        { "a processing instruction between entries", "<Downloads><File/><?x?>\n<File/></Downloads>", "KO", 0 },
+        { "a processing instruction before the root", "<?xml version=\"1.0\"?><?x?><Downloads><File/></Downloads>", "OK", 1 },
+        { "a processing instruction in a comment", "<Downloads><!--<?x?>-->a<File/></Downloads>", "OK", 1 },
+        { "a processing instruction in CDATA", "<Downloads><File><![CDATA[<?x?>]]>a</File></Downloads>", "OK", 1 },
+        { "a processing instruction in a value", "<Downloads><File FileURL=\"<?x?>a\">b</File></Downloads>", "OK", 1 },
     };
 }
 
@@ -73,8 +87,13 @@ class CatalogueReplies : public ::testing::TestWithParam<ReplyCase>
 
 TEST_P (CatalogueReplies, GiveTheirResultAndEntries)
 {
-    const auto& c = GetParam();
-    const auto parsed = CatalogueParser::parse (c.reply);
+    const auto c = GetParam();
+
+    // On a thread with a deadline: a reply that makes the parser loop fails the test
+    // instead of hanging it.
+    auto outcome = std::make_shared<CatalogueParser::Result>();
+    ASSERT_TRUE (testing_support::finishesWithin ([c, outcome] { *outcome = CatalogueParser::parse (c.reply); })) << c.label;
+    const auto& parsed = *outcome;
 
     EXPECT_EQ (parsed.result, c.expectedResult) << c.label;
     EXPECT_EQ (parsed.files.size(), c.expectedEntries) << c.label;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include <unistd.h>
 
@@ -222,6 +223,52 @@ TEST (InstalledProductScanner, DeepNestingIsRefusedBeforeParsing)
         flat << "<key>Flag" << i << "</key><true/>";
 
     EXPECT_EQ (describe (InstalledProductScanner::readPropertyList (xmlPropertyList (flat + productEntries))), "Synth|2.1|com.tvo.synth");
+}
+
+TEST (InstalledProductScanner, ProcessingInstructionsInTheContentAreRefused)
+{
+    // Followed by text inside an element, one sends JUCE's parser round a loop for
+    // ever, so each case runs on a thread with a deadline.
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        juce::String expected;
+    };
+
+    const Case cases[] = {
+        { "in a value", xmlPropertyList ("<key>CFBundleName</key><string>Syn<?x?>th</string>" + productEntries.fromFirstOccurrenceOf ("</string>", false, false)),
+          "(none)" },
+        { "in the dictionary", xmlPropertyList ("<?x?>\n" + productEntries), "(none)" },
+        { "the smallest", "<s><?" "?>t</", "(none)" },
+        { "in the prolog", "<?xml version=\"1.0\"?>\n<?x?>\n<plist><dict>" + productEntries + "</dict></plist>", "Synth|2.1|com.tvo.synth" },
+        { "in a comment", xmlPropertyList ("<!-- <?x?> -->t" + productEntries), "Synth|2.1|com.tvo.synth" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto found = std::make_shared<juce::String>();
+        const auto text = c.text;
+
+        ASSERT_TRUE (testing_support::finishesWithin ([text, found]
+        {
+            *found = describe (InstalledProductScanner::readPropertyList (text));
+        })) << c.what;
+
+        EXPECT_EQ (*found, c.expected) << c.what;
+    }
+
+    // And from a bundle anywhere in a root, before the window would appear.
+    const TemporaryFolder root;
+    const auto plist = propertyListOf (root.getChildFile ("Tarvello/Tools/Hung.app"));
+    plist.getParentDirectory().createDirectory();
+    ASSERT_TRUE (plist.replaceWithText (cases[1].text));
+    makeProduct (root.getChildFile ("Fine.app"), "Fine");
+
+    const auto rootFolder = root.getFolder();
+    auto apps = std::make_shared<juce::Array<AppInfo>>();
+    ASSERT_TRUE (testing_support::finishesWithin ([rootFolder, apps] { *apps = InstalledProductScanner::scan ({ rootFolder }); }));
+    EXPECT_EQ (namesOf (*apps), juce::StringArray ("Fine"));
 }
 
 TEST (InstalledProductScanner, ExternalEntitiesAreNeverLoaded)

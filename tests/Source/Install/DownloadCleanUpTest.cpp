@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 using testing_support::TemporaryFolder;
 
 namespace
@@ -112,6 +115,57 @@ TEST_F (DownloadCleanUpTest, ADamagedRecordIsTreatedAsEmpty)
     const auto package = download (temporary, "setup.pkg");
     ASSERT_TRUE (cleanUp.schedule (package, launcherEnd));
     EXPECT_EQ (cleanUp.getPending(), juce::Array<juce::File> { package });
+}
+
+TEST_F (DownloadCleanUpTest, AHostileRecordIsReadAsEmptyWithoutHangingTheStart)
+{
+    const auto entry = [] (int i) { return "<FILE path=\"/nowhere/" + juce::String (i) + ".pkg\" size=\"1\" modified=\"1\" recorded=\"1\"/>"; };
+    juce::String deep, large;
+
+    for (int i = 0; i < 100000; ++i)
+        deep << "<a>";
+
+    for (int i = 0; (juce::int64) large.getNumBytesAsUTF8() <= DownloadCleanUp::maximumRecordSize; i += 100)
+        for (int j = i; j < i + 100; ++j)
+            large << entry (j);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File&)> make;
+    };
+
+    const Case cases[] = {
+        { "a DOCTYPE naming a device without end",
+          [] (const juce::File& f) { f.replaceWithText ("<!DOCTYPE PENDINGDELETIONS SYSTEM \"/dev/zero\"><PENDINGDELETIONS>&e;</PENDINGDELETIONS>"); } },
+        { "100,000 nested levels", [&] (const juce::File& f) { f.replaceWithText ("<PENDINGDELETIONS>" + deep); } },
+        { "a processing instruction followed by text",
+          [&] (const juce::File& f) { f.replaceWithText ("<PENDINGDELETIONS>" + entry (1) + "<?x?>t</PENDINGDELETIONS>"); } },
+        { "beyond the size limit", [&] (const juce::File& f) { f.replaceWithText ("<PENDINGDELETIONS>" + large + "</PENDINGDELETIONS>"); } },
+        { "a link to a device without end", [] (const juce::File& f) { juce::File ("/dev/zero").createSymbolicLink (f, true); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        record.getParentDirectory().createDirectory();
+        record.deleteFile();
+        c.make (record);
+
+        const auto recordFile = record;
+        const auto temporaryFolder = temporary;
+        auto pending = std::make_shared<int> (-1);
+
+        ASSERT_TRUE (testing_support::finishesWithin ([recordFile, temporaryFolder, pending]
+        {
+            DownloadCleanUp atStart (recordFile, temporaryFolder);
+            atStart.removeDue();
+            *pending = atStart.getPending().size();
+        })) << c.what;
+
+        EXPECT_EQ (*pending, 0) << c.what;
+
+        record.deleteFile();
+    }
 }
 
 //==============================================================================

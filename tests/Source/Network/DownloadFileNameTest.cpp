@@ -34,13 +34,21 @@ INSTANTIATE_TEST_SUITE_P (Addresses, LocalFileName, ::testing::Values (
     NameCase { "https://dl.example.invalid/files/a%2fb.pkg", "" },
     NameCase { "https://dl.example.invalid/files/a%5Cb.pkg", "" },
     NameCase { "https://dl.example.invalid/files/a\\b.pkg", "" },
+    NameCase { "https://dl.example.invalid/files/.bashrc", "" },
+    NameCase { "https://dl.example.invalid/files/.profile?v=2", "" },
+    NameCase { "https://dl.example.invalid/files/%2Ebashrc", "" },
+    NameCase { "https://dl.example.invalid/files/%2e%2e%2e", "" },
+    NameCase { "https://dl.example.invalid/.ssh/setup.pkg", "setup.pkg" },
+    NameCase { "https://dl.example.invalid/files/setup.pkg.", "setup.pkg." },
     NameCase { "", "" }));
 
 TEST (DownloadFileName, JudgesNamesAsWrittenAndDecoded)
 {
-    for (const auto* name : { "setup.pkg", "...", ".hidden", "%252F", "a%20b" })
+    for (const auto* name : { "setup.pkg", "a.b.c", "setup.", "%252E", "%252F", "a%20b" })
         EXPECT_TRUE (DownloadFileName::isUsable (name)) << name;
 
-    for (const auto* name : { "", ".", "..", "%2E", "a/b", "a\\b", "%2F", "%5c" })
+    // Hidden files are refused like paths: a catalogue must not replace a shell's
+    // start-up file in a download folder that is the home folder.
+    for (const auto* name : { "", ".", "..", "...", ".hidden", ".bashrc", "%2E", "%2Ebashrc", "a/b", "a\\b", "%2F", "%5c" })
         EXPECT_FALSE (DownloadFileName::isUsable (name)) << name;
 }

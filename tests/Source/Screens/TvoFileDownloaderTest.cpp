@@ -354,6 +354,8 @@ INSTANTIATE_TEST_SUITE_P (Cases, FailedStart, ::testing::Values (
     StartFailure { "EscapedDotDot", "/files/%2e%2e" },
     StartFailure { "EscapedSlash", "/files/..%2Fsetup.pkg" },
     StartFailure { "EscapedBackslash", "/files/a%5Cb?x=1" },
+    StartFailure { "HiddenFile", "/files/.bashrc" },
+    StartFailure { "EscapedHiddenFile", "/files/%2Eprofile?v=1" },
     StartFailure { "TargetIsTheFolderItself", "/files/setup.pkg", true,
                    "ERROR: A folder with the file's name is in the download folder." }),
     [] (const auto& p) { return std::string (p.param.name); });

@@ -1,5 +1,6 @@
-#include "XmlNestingGuard.h"
+#include "XmlInputGuard.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace
@@ -25,10 +26,13 @@ namespace
     class Scanner
     {
     public:
-        Scanner (std::string_view textToScan, int maximumDepth) noexcept
-            : text (textToScan), maxDepth (maximumDepth)
+        Scanner (std::string_view textToScan, int maximumDepth, XmlInputGuard::DocumentType types) noexcept
+            : text (textToScan), maxDepth (maximumDepth), documentType (types)
         {
         }
+
+        /** Where the DOCTYPE block lies, once run() has passed it; npos without one. */
+        size_t doctypeStart = std::string_view::npos, doctypeEnd = std::string_view::npos;
 
         bool run()
         {
@@ -90,8 +94,9 @@ namespace
                 }
                 else if (c1 == '?')
                 {
-                    if (! skipPast ("?>", pos + 2))
-                        return false;
+                    // Followed by text, a processing instruction here makes the parser
+                    // skip it, roll back in front of it and start again, for ever.
+                    return false;
                 }
                 else if (isNameChar (c1))
                 {
@@ -174,6 +179,7 @@ namespace
         // The parser skips a DOCTYPE block by counting '<' against '>', quotes or not.
         bool skipDoctype() noexcept
         {
+            doctypeStart = pos;
             pos += 9;
 
             for (int open = 1; open > 0; ++pos)
@@ -187,6 +193,7 @@ namespace
                     --open;
             }
 
+            doctypeEnd = pos;
             return true;
         }
 
@@ -279,7 +286,7 @@ namespace
             }
 
             if (charAt (start) != '#')
-                return false;
+                return documentType == XmlInputGuard::DocumentType::remove && skipPlainName (start);
 
             const bool hex = charAt (start + 1) == 'x' || charAt (start + 1) == 'X';
             auto i = start + (hex ? 2 : 1);
@@ -305,15 +312,99 @@ namespace
             return true;
         }
 
+        // With no DOCTYPE left, JUCE reads "&name;" as the name itself, which can
+        // hold no markup when it is made of name characters.
+        bool skipPlainName (size_t start) noexcept
+        {
+            auto i = start;
+
+            while (i < text.size() && isNameChar (text[i]))
+                ++i;
+
+            if (i == start || charAt (i) != ';')
+                return false;
+
+            pos = i + 1;
+            return true;
+        }
+
         std::string_view text;
         size_t pos = 0;
         int depth = 0;
         const int maxDepth;
+        const XmlInputGuard::DocumentType documentType;
     };
 }
 
-bool XmlNestingGuard::isWithinDepth (const juce::String& xmlText, int maxDepth)
+std::optional<juce::String> XmlInputGuard::check (const juce::String& xmlText, int maxDepth, DocumentType documentType)
 {
-    const std::string_view text (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
-    return Scanner (text, maxDepth).run();
+    // The raw bytes up to the terminator: getNumBytesAsUTF8 counts characters as it
+    // decodes them and can stop short of what the parser reads.
+    const std::string_view text (xmlText.toRawUTF8(), std::strlen (xmlText.toRawUTF8()));
+
+    // A juce::String can hold bytes that are not UTF-8. JUCE's parser steps over them by
+    // their lead bytes, swallowing the markup behind them and reading past the text's end.
+    if (! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
+        return std::nullopt;
+
+    Scanner scanner (text, maxDepth, documentType);
+
+    if (! scanner.run())
+        return std::nullopt;
+
+    if (documentType == DocumentType::keep || scanner.doctypeStart == std::string_view::npos)
+        return xmlText;
+
+    juce::MemoryOutputStream withoutDoctype;
+    withoutDoctype.write (text.data(), scanner.doctypeStart);
+    withoutDoctype.write (text.data() + scanner.doctypeEnd, text.size() - scanner.doctypeEnd);
+    return withoutDoctype.toUTF8();
+}
+
+bool XmlInputGuard::isWithinDepth (const juce::String& xmlText, int maxDepth)
+{
+    return check (xmlText, maxDepth, DocumentType::keep).has_value();
+}
+
+std::unique_ptr<juce::XmlElement> XmlInputGuard::parse (const juce::String& xmlText, int maxDepth, DocumentType documentType)
+{
+    if (const auto text = check (xmlText, maxDepth, documentType))
+        return juce::parseXML (*text);
+
+    return nullptr;
+}
+
+std::optional<juce::String> XmlInputGuard::loadText (const juce::File& file, juce::int64 maxBytes)
+{
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return std::nullopt;
+
+    // One byte beyond the limit tells a file at the limit from a larger one (a device
+    // file reports no size).
+    juce::MemoryBlock data;
+    const auto size = in.readIntoMemoryBlock (data, (ssize_t) maxBytes + 1);
+
+    if ((juce::int64) size > maxBytes)
+        return std::nullopt;
+
+    if (size == 0)
+        return juce::String();
+
+    const auto* bytes = static_cast<const char*> (data.getData());
+
+    if (size >= 2 && (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (bytes)
+                        || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (bytes)))
+    {
+        return juce::MemoryInputStream (data, false).readEntireStreamAsString();
+    }
+
+    if (std::memchr (bytes, 0, size) != nullptr || ! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+        return std::nullopt;
+
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+        return juce::String::fromUTF8 (bytes + 3, (int) size - 3);
+
+    return juce::String::fromUTF8 (bytes, (int) size);
 }
