@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -373,14 +374,41 @@ namespace
         return path + name;
     }
 
+    /** An item of the file system, whatever name reaches it: names compare differently
+        on file systems that ignore case or normalise text. */
+    struct ItemId
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+
+        bool operator< (const ItemId& other) const noexcept
+        {
+            return device != other.device ? device < other.device : inode < other.inode;
+        }
+
+        bool operator== (const ItemId& other) const noexcept { return device == other.device && inode == other.inode; }
+    };
+
+    /** The item at a name in a folder, links not followed; nothing when there is none. */
+    std::optional<ItemId> itemAt (int folderFd, const char* name)
+    {
+        struct stat info {};
+
+        if (::fstatat (folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return std::nullopt;
+
+        return ItemId { info.st_dev, info.st_ino };
+    }
+
     /** Follows a link's target the way the system will, from the folder the link is in,
         through the folders and links the target folder holds now, and says whether it
         stays inside. Only a real folder has a fixed parent, so ".." is taken only there;
         where the target reaches a place holding nothing yet, or a file, a later entry
         may put a link there, and from such a place the target may only descend. The
-        links it leads through are added to traversed. */
-    bool linkTargetStaysInside (int rootFd, std::vector<std::string> position, const std::string& linkPath,
-                                const std::string& target, std::vector<std::string>& traversed)
+        links it leads through are added to traversed; replaced is the item that the new
+        link will replace, if any. */
+    bool linkTargetStaysInside (int rootFd, std::vector<std::string> position, std::optional<ItemId> replaced,
+                                const std::string& target, std::vector<ItemId>& traversed)
     {
         if (target.empty() || target.front() == '/' || target.find ('\0') != std::string::npos)
             return false;
@@ -407,11 +435,6 @@ namespace
             }
 
             const auto path = joinPath (position, part);
-
-            // A link through its own place would loop, and the item it replaces may lead elsewhere.
-            if (path == linkPath)
-                return false;
-
             struct stat info {};
 
             if (::fstatat (rootFd, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
@@ -424,8 +447,11 @@ namespace
 
                 if (S_ISLNK (info.st_mode))
                 {
-                    // The system's own bound on links followed in one lookup.
-                    if (++expansions > 40)
+                    const ItemId id { info.st_dev, info.st_ino };
+
+                    // The system's own bound on links followed in one lookup; and a link
+                    // through its own place would loop, while the item it replaces may lead elsewhere.
+                    if (++expansions > 40 || (replaced.has_value() && id == *replaced))
                         return false;
 
                     std::string inner ((size_t) ArchiveUnpacker::maximumLinkTargetLength + 1, '\0');
@@ -435,7 +461,7 @@ namespace
                         return false;
 
                     inner.resize ((size_t) length);
-                    traversed.push_back (path);
+                    traversed.push_back (id);
 
                     const auto innerParts = splitTarget (inner);
                     pending.insert (pending.begin(), innerParts.begin(), innerParts.end());
@@ -598,7 +624,7 @@ namespace
         juce::StringArray* topLevelItems = nullptr;
 
         /** Links that an accepted link leads through: replacing one would turn that link elsewhere. */
-        std::set<std::string> pinnedLinks;
+        std::set<ItemId> pinnedLinks;
     };
 
     juce::Result unpackLink (UnpackState& state, int folderFd, const juce::StringArray& components,
@@ -625,10 +651,10 @@ namespace
         for (int i = 0; i < components.size() - 1; ++i)
             folder.push_back (components[i].toStdString());
 
-        const auto linkPath = joinPath (folder, components[components.size() - 1].toStdString());
-        std::vector<std::string> traversed;
+        const auto replaced = itemAt (folderFd, components[components.size() - 1].toRawUTF8());
+        std::vector<ItemId> traversed;
 
-        if (! linkTargetStaysInside (state.rootFd, folder, linkPath, target, traversed))
+        if (! linkTargetStaysInside (state.rootFd, folder, replaced, target, traversed))
             return fail ("the symbolic link " + entry.name + " points out of the target folder");
 
         juce::String temporaryName;
@@ -678,7 +704,8 @@ namespace
         if (isFolder)
             return juce::Result::ok();
 
-        if (state.pinnedLinks.count (components.joinIntoString ("/").toStdString()) != 0)
+        if (const auto existing = itemAt (folder.get(), components[components.size() - 1].toRawUTF8());
+            existing.has_value() && state.pinnedLinks.count (*existing) != 0)
             return fail ("the entry " + entry.name + " would replace a link that another link leads through");
 
         juce::SubregionStream data (&archive, entry.dataStart, entry.compressedSize, false);
