@@ -53,6 +53,12 @@ void FetchwrightApplication::anotherInstanceStarted (const juce::String&)
 void FetchwrightApplication::systemRequestedQuit()
 {
     // No confirmation: a download or installer in progress does not hold the quit back.
+    // The window is told at once, so that an unpack under way stops and nothing more is
+    // launched while the loop winds down. From the download's thread (the unattended
+    // end) the window is not touched; its destructor closes the gate all the same.
+    if (juce::MessageManager::existsAndIsCurrentThread() && mainWindow != nullptr)
+        mainWindow->beginShutdown();
+
     juce::MessageManager::getInstance()->stopDispatchLoop();
 }
 
@@ -86,6 +92,12 @@ FetchwrightApplication::MainWindow::~MainWindow()
     // The main component goes first, stopping its workers; the window then finds no content.
     clearContentComponent();
     mainComponent.reset();
+}
+
+void FetchwrightApplication::MainWindow::beginShutdown()
+{
+    if (mainComponent != nullptr)
+        mainComponent->beginShutdown();
 }
 
 void FetchwrightApplication::MainWindow::closeButtonPressed()

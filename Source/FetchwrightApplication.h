@@ -39,6 +39,9 @@ public:
 
         void closeButtonPressed() override;
 
+        /** Tells the main component that the program is closing (MainComponent::beginShutdown). */
+        void beginShutdown();
+
         /** The title for an interface engine's product name; an empty name gives the
             application's own name. */
         static juce::String makeTitle (const juce::String& productName);

@@ -112,11 +112,20 @@ MainComponent::~MainComponent()
 {
     stopTimer();
 
+    // Completion work still running gives up at once instead of unpacking to the end
+    // and starting an installer after the window has gone.
+    beginShutdown();
+
     // The overlay goes first: deleting it waits for completion work still running on its
     // task thread, which uses the watch and the switch's copy. The other members then go
     // in reverse order; the engine's children that this component owns (viewport, dialog)
     // leave their parents before the engine itself is deleted.
     downloader.reset();
+}
+
+void MainComponent::beginShutdown()
+{
+    launchGate.close();
 }
 
 //==============================================================================
@@ -272,7 +281,7 @@ void MainComponent::DownloadCompleted (const FinishedDownload& download)
     // watch and posted messages are used here.
     sendActionMessage ("CloseDialog");
 
-    auto outcome = InstallerLauncher::handleDownload (download.file, runInstallerSwitch.get(), download.autoProduct);
+    auto outcome = InstallerLauncher::handleDownload (download.file, runInstallerSwitch.get(), download.autoProduct, launchGate);
 
     if (outcome.shouldWatch())
     {

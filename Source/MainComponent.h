@@ -4,6 +4,7 @@
 #include "Catalogue/FileListStruct.h"
 #include "Install/DownloadCleanUp.h"
 #include "Install/InstallerWatch.h"
+#include "Install/LaunchGate.h"
 #include "Install/ToggleStateMirror.h"
 #include "Network/AsyncImageDownloader.h"
 #include "Screens/ClickableImage.h"
@@ -48,7 +49,12 @@ public:
         one, when not empty, switches on the unattended mode. */
     explicit MainComponent (const juce::StringArray& commandLineArguments);
 
+    /** Closes the gate first: from then on no download hands anything to another program. */
     ~MainComponent() override;
+
+    /** The program begins to close: an unpack under way stops, and nothing more is handed
+        to another program (installer, file manager, document application). Any thread. */
+    void beginShutdown();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -122,6 +128,7 @@ private:
     juce::String settingsFolder;
     std::unique_ptr<juce::PropertiesFile> settings;
     std::unique_ptr<DownloadCleanUp> downloadCleanUp;
+    LaunchGate launchGate;
     std::unique_ptr<PluginUI> ui;
     std::unique_ptr<TvoDialogWindow> dialog;
     juce::Component productGrid;

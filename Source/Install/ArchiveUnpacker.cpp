@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,16 +29,21 @@ namespace
     juce::uint16 read16 (const juce::uint8* p) noexcept { return (juce::uint16) (p[0] | (p[1] << 8)); }
     juce::uint32 read32 (const juce::uint8* p) noexcept { return (juce::uint32) read16 (p) | ((juce::uint32) read16 (p + 2) << 16); }
 
-    /** What the archive's central directory says of one entry, including what JUCE's
-        ZipFile keeps to itself: the CRC, the method, the flags and where the data lies. */
+    constexpr juce::uint16 encryptedFlag = 1;
+    constexpr juce::uint16 utf8NameFlag = 1 << 11;
+
+    /** What the archive's central directory says of one entry, and where its data lies. */
     struct DirectoryEntry
     {
         juce::String name;
         juce::uint32 crc = 0;
         juce::int64 compressedSize = 0;
         juce::int64 uncompressedSize = 0;
+        juce::int64 dataStart = 0;
         juce::uint16 flags = 0;
         juce::uint16 method = 0;
+        bool isSymbolicLink = false;
+        juce::Time fileTime;
     };
 
     juce::Result fail (const juce::String& message) { return juce::Result::fail (message); }
@@ -47,6 +55,99 @@ namespace
         block.setSize (size);
         return in.setPosition (position)
             && in.read (block.getData(), (int) size) == (int) size;
+    }
+
+    /** IBM PC code page 437, the legacy code page of zip names, from 0x80 up. */
+    constexpr juce::juce_wchar codePage437[128] = {
+        0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+        0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
+        0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
+        0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+        0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
+        0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
+        0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+        0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+    };
+
+    bool isControlCharacter (juce::juce_wchar c) noexcept
+    {
+        return c < 0x20 || (c >= 0x7f && c < 0xa0);
+    }
+
+    /** Decodes strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF,
+        no sequence cut short. */
+    bool decodeUtf8 (const juce::uint8* bytes, size_t size, std::vector<juce::juce_wchar>& characters)
+    {
+        for (size_t i = 0; i < size;)
+        {
+            const auto lead = bytes[i];
+            int extra = 0;
+            juce::uint32 c = 0, minimum = 0;
+
+            if (lead < 0x80)      { c = lead; }
+            else if (lead < 0xc2) { return false; }
+            else if (lead < 0xe0) { extra = 1; c = lead & 0x1fu; minimum = 0x80; }
+            else if (lead < 0xf0) { extra = 2; c = lead & 0x0fu; minimum = 0x800; }
+            else if (lead < 0xf5) { extra = 3; c = lead & 0x07u; minimum = 0x10000; }
+            else                  { return false; }
+
+            if ((size_t) extra >= size - i)
+                return false;
+
+            for (int k = 1; k <= extra; ++k)
+            {
+                const auto next = bytes[i + (size_t) k];
+
+                if ((next & 0xc0) != 0x80)
+                    return false;
+
+                c = (c << 6) | (next & 0x3fu);
+            }
+
+            if (c < minimum || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+                return false;
+
+            characters.push_back ((juce::juce_wchar) c);
+            i += (size_t) extra + 1;
+        }
+
+        return true;
+    }
+
+    /** An entry's name from its bytes: UTF-8 when the entry says so, otherwise code
+        page 437. Returns false for bytes that are not a name in that encoding, and for
+        control characters, which no file name needs and which could hide what is
+        written. */
+    bool decodeName (const juce::uint8* bytes, size_t size, bool isUtf8, juce::String& name)
+    {
+        std::vector<juce::juce_wchar> characters;
+        characters.reserve (size + 1);
+
+        if (isUtf8)
+        {
+            if (! decodeUtf8 (bytes, size, characters))
+                return false;
+        }
+        else
+        {
+            for (size_t i = 0; i < size; ++i)
+                characters.push_back (bytes[i] < 0x80 ? (juce::juce_wchar) bytes[i] : codePage437[bytes[i] - 0x80]);
+        }
+
+        for (const auto c : characters)
+            if (isControlCharacter (c))
+                return false;
+
+        characters.push_back (0);
+        name = juce::String (juce::CharPointer_UTF32 (characters.data()));
+        return true;
+    }
+
+    /** The entry's MS-DOS date and time, read as local time as JUCE's ZipFile does. */
+    juce::Time parseFileTime (juce::uint32 time, juce::uint32 date)
+    {
+        return { (int) (1980 + (date >> 9)), (int) ((date >> 5) & 15) - 1, (int) (date & 31),
+                 (int) (time >> 11), (int) ((time >> 5) & 63), (int) ((time & 31) << 1) };
     }
 
     juce::Result readDirectory (juce::InputStream& in, std::vector<DirectoryEntry>& entries)
@@ -120,10 +221,17 @@ namespace
             DirectoryEntry entry;
             entry.flags = read16 (h + 8);
             entry.method = read16 (h + 10);
+            entry.fileTime = parseFileTime (read16 (h + 12), read16 (h + 14));
             entry.crc = read32 (h + 16);
             entry.compressedSize = read32 (h + 20);
             entry.uncompressedSize = read32 (h + 24);
-            entry.name = juce::String::fromUTF8 (reinterpret_cast<const char*> (h + directoryEntrySize), nameLength);
+            entry.isSymbolicLink = ((read32 (h + 38) >> 28) & 0xf) == 0xa;
+
+            // The whole archive is refused before anything is written: an entry is never
+            // put anywhere under a name other than its own.
+            if (! decodeName (h + directoryEntrySize, nameLength, (entry.flags & utf8NameFlag) != 0, entry.name))
+                return fail ("the archive holds an entry whose name is not valid "
+                             + juce::String ((entry.flags & utf8NameFlag) != 0 ? "UTF-8" : "text"));
 
             const auto localOffset = (juce::int64) read32 (h + 42);
 
@@ -144,6 +252,7 @@ namespace
             if (dataStart + entry.compressedSize > directoryOffset)
                 return fail ("the entry " + entry.name + " is cut short");
 
+            entry.dataStart = dataStart;
             entries.push_back (entry);
             pos += recordSize;
         }
@@ -238,37 +347,133 @@ namespace
         return juce::Result::ok();
     }
 
-    /** A link target is accepted when it is relative, climbs at most to the target
-        folder with leading ".." steps and then only descends. Any ".." after a
-        descending step could climb out of a folder that is itself a link. */
-    bool linkTargetStaysInside (const std::string& target, int depthOfLinkFolder)
+    std::vector<std::string> splitTarget (const std::string& target)
+    {
+        std::vector<std::string> parts;
+        size_t start = 0;
+
+        for (;;)
+        {
+            const auto slash = target.find ('/', start);
+            parts.push_back (target.substr (start, slash == std::string::npos ? std::string::npos : slash - start));
+
+            if (slash == std::string::npos)
+                return parts;
+
+            start = slash + 1;
+        }
+    }
+
+    std::string joinPath (const std::vector<std::string>& folders, const std::string& name)
+    {
+        std::string path;
+
+        for (const auto& f : folders)
+            path += f + "/";
+
+        return path + name;
+    }
+
+    /** An item of the file system, whatever name reaches it: names compare differently
+        on file systems that ignore case or normalise text. */
+    struct ItemId
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+
+        bool operator< (const ItemId& other) const noexcept
+        {
+            return device != other.device ? device < other.device : inode < other.inode;
+        }
+
+        bool operator== (const ItemId& other) const noexcept { return device == other.device && inode == other.inode; }
+    };
+
+    /** The item at a name in a folder, links not followed; nothing when there is none. */
+    std::optional<ItemId> itemAt (int folderFd, const char* name)
+    {
+        struct stat info {};
+
+        if (::fstatat (folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return std::nullopt;
+
+        return ItemId { info.st_dev, info.st_ino };
+    }
+
+    /** Follows a link's target the way the system will, from the folder the link is in,
+        through the folders and links the target folder holds now, and says whether it
+        stays inside. Only a real folder has a fixed parent, so ".." is taken only there;
+        where the target reaches a place holding nothing yet, or a file, a later entry
+        may put a link there, and from such a place the target may only descend. The
+        links it leads through are added to traversed; replaced is the item that the new
+        link will replace, if any. */
+    bool linkTargetStaysInside (int rootFd, std::vector<std::string> position, std::optional<ItemId> replaced,
+                                const std::string& target, std::vector<ItemId>& traversed)
     {
         if (target.empty() || target.front() == '/' || target.find ('\0') != std::string::npos)
             return false;
 
-        int climbs = 0;
-        bool descending = false;
-        size_t start = 0;
+        const auto first = splitTarget (target);
+        std::deque<std::string> pending (first.begin(), first.end());
+        int expansions = 0;
 
-        while (start <= target.size())
+        while (! pending.empty())
         {
-            const auto slash = target.find ('/', start);
-            const auto part = target.substr (start, slash == std::string::npos ? std::string::npos : slash - start);
+            const auto part = pending.front();
+            pending.pop_front();
+
+            if (part.empty() || part == ".")
+                continue;
 
             if (part == "..")
             {
-                if (descending || ++climbs > depthOfLinkFolder)
+                if (position.empty())
                     return false;
+
+                position.pop_back();
+                continue;
             }
-            else if (! part.empty() && part != ".")
+
+            const auto path = joinPath (position, part);
+            struct stat info {};
+
+            if (::fstatat (rootFd, path.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
             {
-                descending = true;
+                if (S_ISDIR (info.st_mode))
+                {
+                    position.push_back (part);
+                    continue;
+                }
+
+                if (S_ISLNK (info.st_mode))
+                {
+                    const ItemId id { info.st_dev, info.st_ino };
+
+                    // The system's own bound on links followed in one lookup; and a link
+                    // through its own place would loop, while the item it replaces may lead elsewhere.
+                    if (++expansions > 40 || (replaced.has_value() && id == *replaced))
+                        return false;
+
+                    std::string inner ((size_t) ArchiveUnpacker::maximumLinkTargetLength + 1, '\0');
+                    const auto length = ::readlinkat (rootFd, path.c_str(), inner.data(), inner.size());
+
+                    if (length <= 0 || (size_t) length >= inner.size() || inner.front() == '/')
+                        return false;
+
+                    inner.resize ((size_t) length);
+                    traversed.push_back (id);
+
+                    const auto innerParts = splitTarget (inner);
+                    pending.insert (pending.begin(), innerParts.begin(), innerParts.end());
+                    continue;
+                }
             }
 
-            if (slash == std::string::npos)
-                break;
+            for (const auto& rest : pending)
+                if (rest == "..")
+                    return false;
 
-            start = slash + 1;
+            return true;
         }
 
         return true;
@@ -298,7 +503,8 @@ namespace
     /** Reads an entry's data to its end, handing each block to the sink, and checks
         its size and CRC against the directory. */
     template <typename Sink>
-    juce::Result readChecked (juce::InputStream& in, const DirectoryEntry& entry, juce::int64 sizeLimit, Sink&& sink)
+    juce::Result readChecked (juce::InputStream& in, const DirectoryEntry& entry, juce::int64 sizeLimit,
+                              const ArchiveUnpacker::StopCheck& shouldStop, Sink&& sink)
     {
         std::vector<char> buffer (65536);
         juce::int64 total = 0;
@@ -306,6 +512,9 @@ namespace
 
         for (;;)
         {
+            if (shouldStop != nullptr && shouldStop())
+                return fail (ArchiveUnpacker::stoppedMessage);
+
             const auto got = in.read (buffer.data(), (int) buffer.size());
 
             if (got <= 0)
@@ -364,7 +573,7 @@ namespace
     }
 
     juce::Result unpackFile (int folderFd, const juce::String& name, juce::InputStream& in,
-                             const DirectoryEntry& entry, juce::Time fileTime)
+                             const DirectoryEntry& entry, const ArchiveUnpacker::StopCheck& shouldStop)
     {
         Descriptor out;
         juce::String temporaryName;
@@ -378,7 +587,7 @@ namespace
         if (result.failed())
             return result;
 
-        result = readChecked (in, entry, entry.uncompressedSize, [&] (const char* data, size_t size)
+        result = readChecked (in, entry, entry.uncompressedSize, shouldStop, [&] (const char* data, size_t size)
         {
             if (writeAll (out.get(), data, size))
                 return juce::Result::ok();
@@ -388,7 +597,7 @@ namespace
 
         if (result.wasOk())
         {
-            const auto ms = fileTime.toMilliseconds();
+            const auto ms = entry.fileTime.toMilliseconds();
             const timespec times[2] = { { (time_t) (ms / 1000), (long) (ms % 1000) * 1000000 },
                                         { (time_t) (ms / 1000), (long) (ms % 1000) * 1000000 } };
             ::futimens (out.get(), times);
@@ -407,12 +616,28 @@ namespace
         return moveIntoPlace (folderFd, temporaryName, name, entry.name);
     }
 
-    juce::Result unpackLink (int folderFd, const juce::String& name, int depth, juce::InputStream& in,
-                             const DirectoryEntry& entry)
+    /** What an unpack has to remember from one entry to the next. */
+    struct UnpackState
     {
+        int rootFd = -1;
+        const ArchiveUnpacker::StopCheck& shouldStop;
+        juce::StringArray* topLevelItems = nullptr;
+
+        /** Links that an accepted link leads through: replacing one would turn that link elsewhere. */
+        std::set<ItemId> pinnedLinks;
+    };
+
+    juce::Result unpackLink (UnpackState& state, int folderFd, const juce::StringArray& components,
+                             juce::InputStream& in, const DirectoryEntry& entry)
+    {
+        if (entry.uncompressedSize > ArchiveUnpacker::maximumLinkTargetLength)
+            return fail ("the symbolic link " + entry.name + " has a target longer than "
+                         + juce::String (ArchiveUnpacker::maximumLinkTargetLength) + " bytes");
+
         std::string target;
 
-        auto result = readChecked (in, entry, ArchiveUnpacker::maximumLinkTargetLength, [&] (const char* data, size_t size)
+        auto result = readChecked (in, entry, ArchiveUnpacker::maximumLinkTargetLength, state.shouldStop,
+                                   [&] (const char* data, size_t size)
         {
             target.append (data, size);
             return juce::Result::ok();
@@ -421,7 +646,15 @@ namespace
         if (result.failed())
             return result;
 
-        if (! linkTargetStaysInside (target, depth))
+        std::vector<std::string> folder;
+
+        for (int i = 0; i < components.size() - 1; ++i)
+            folder.push_back (components[i].toStdString());
+
+        const auto replaced = itemAt (folderFd, components[components.size() - 1].toRawUTF8());
+        std::vector<ItemId> traversed;
+
+        if (! linkTargetStaysInside (state.rootFd, folder, replaced, target, traversed))
             return fail ("the symbolic link " + entry.name + " points out of the target folder");
 
         juce::String temporaryName;
@@ -433,12 +666,16 @@ namespace
         if (result.failed())
             return result;
 
-        return moveIntoPlace (folderFd, temporaryName, name, entry.name);
+        result = moveIntoPlace (folderFd, temporaryName, components[components.size() - 1], entry.name);
+
+        if (result.wasOk())
+            state.pinnedLinks.insert (traversed.begin(), traversed.end());
+
+        return result;
     }
 
-    juce::Result unpackEntry (juce::ZipFile& zip, int index, const DirectoryEntry& entry, int rootFd)
+    juce::Result unpackEntry (UnpackState& state, juce::InputStream& archive, const DirectoryEntry& entry)
     {
-        const auto* info = zip.getEntry (index);
         juce::StringArray components;
 
         if (auto result = splitEntryPath (entry.name, components); result.failed())
@@ -450,7 +687,7 @@ namespace
         const auto isFolder = entry.name.endsWithChar ('/') || entry.name.endsWithChar ('\\');
         const auto folderDepth = isFolder ? components.size() : components.size() - 1;
 
-        if ((entry.flags & 1) != 0)
+        if ((entry.flags & encryptedFlag) != 0)
             return fail ("the entry " + entry.name + " is encrypted");
 
         if (entry.method != 0 && entry.method != 8)
@@ -461,23 +698,50 @@ namespace
 
         Descriptor folder;
 
-        if (auto result = openFolder (rootFd, components, folderDepth, folder); result.failed())
+        if (auto result = openFolder (state.rootFd, components, folderDepth, folder); result.failed())
             return result;
 
         if (isFolder)
             return juce::Result::ok();
 
-        std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+        if (const auto existing = itemAt (folder.get(), components[components.size() - 1].toRawUTF8());
+            existing.has_value() && state.pinnedLinks.count (*existing) != 0)
+            return fail ("the entry " + entry.name + " would replace a link that another link leads through");
 
-        if (in == nullptr)
-            return fail ("the entry " + entry.name + " cannot be read");
+        juce::SubregionStream data (&archive, entry.dataStart, entry.compressedSize, false);
+        std::unique_ptr<juce::GZIPDecompressorInputStream> inflated;
 
-        const auto& name = components[components.size() - 1];
+        if (entry.method == 8)
+            inflated = std::make_unique<juce::GZIPDecompressorInputStream> (&data, false,
+                                                                           juce::GZIPDecompressorInputStream::deflateFormat,
+                                                                           entry.uncompressedSize);
 
-        if (info->isSymbolicLink)
-            return unpackLink (folder.get(), name, folderDepth, *in, entry);
+        auto& in = inflated != nullptr ? static_cast<juce::InputStream&> (*inflated) : static_cast<juce::InputStream&> (data);
 
-        return unpackFile (folder.get(), name, *in, entry, info->fileTime);
+        auto result = entry.isSymbolicLink ? unpackLink (state, folder.get(), components, in, entry)
+                                           : unpackFile (folder.get(), components[components.size() - 1], in, entry, state.shouldStop);
+
+        if (result.wasOk() && components.size() == 1 && state.topLevelItems != nullptr)
+            state.topLevelItems->addIfNotAlreadyThere (components[0]);
+
+        return result;
+    }
+
+    /** Opens the target folder for the unpack: it must be a real folder, not a link,
+        and belong to this user. */
+    juce::Result openTargetFolder (const juce::File& targetFolder, Descriptor& result)
+    {
+        Descriptor root (::open (targetFolder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat info {};
+
+        if (! root.isValid() || ::fstat (root.get(), &info) != 0)
+            return fail ("the target folder " + targetFolder.getFullPathName() + " is a symbolic link or cannot be opened");
+
+        if (info.st_uid != ::geteuid())
+            return fail ("the target folder " + targetFolder.getFullPathName() + " belongs to another user");
+
+        result = std::move (root);
+        return juce::Result::ok();
     }
 }
 
@@ -487,43 +751,69 @@ juce::File ArchiveUnpacker::getTargetFolder (const juce::File& archive)
     return archive.getParentDirectory().getChildFile (archive.getFileNameWithoutExtension() + "_INSTALLER");
 }
 
-juce::Result ArchiveUnpacker::unpack (const juce::File& archive, const juce::File& targetFolder)
+juce::Result ArchiveUnpacker::makeFreshTargetFolder (const juce::File& archive, juce::File& folder)
+{
+    const auto first = getTargetFolder (archive);
+    folder = first;
+
+    // Made here, not reused: whatever a folder of that name holds, stale or planted, did
+    // not come from this archive. mkdir fails on anything that exists, a dangling link too.
+    for (int number = 1; number <= 10000; ++number)
+    {
+        const auto candidate = number == 1 ? first : first.getSiblingFile (first.getFileName() + " " + juce::String (number));
+
+        if (::mkdir (candidate.getFullPathName().toRawUTF8(), 0755) == 0)
+        {
+            Descriptor made;
+
+            if (auto result = openTargetFolder (candidate, made); result.failed())
+                return result;
+
+            folder = candidate;
+            return juce::Result::ok();
+        }
+
+        if (errno != EEXIST)
+            return fail ("the folder " + candidate.getFullPathName() + " cannot be created: " + describeError (errno));
+    }
+
+    return fail ("no free name for a folder beside " + first.getFullPathName());
+}
+
+juce::Result ArchiveUnpacker::unpack (const juce::File& archive, const juce::File& targetFolder,
+                                      const StopCheck& shouldStop, juce::StringArray* topLevelItems)
 {
     // The folder is there even for an archive that cannot be read, so that it can be shown.
-    const auto folderPath = targetFolder.getFullPathName();
-    ::mkdir (folderPath.toRawUTF8(), 0777);
+    ::mkdir (targetFolder.getFullPathName().toRawUTF8(), 0777);
+
+    if (topLevelItems != nullptr)
+        topLevelItems->clear();
+
+    juce::FileInputStream in (archive);
+
+    if (in.failedToOpen())
+        return fail ("the archive cannot be opened: " + in.getStatus().getErrorMessage());
 
     std::vector<DirectoryEntry> entries;
 
+    if (auto result = readDirectory (in, entries); result.failed())
+        return result;
+
+    Descriptor root;
+
+    if (auto result = openTargetFolder (targetFolder, root); result.failed())
+        return result;
+
+    UnpackState state { root.get(), shouldStop, topLevelItems, {} };
+
+    for (const auto& entry : entries)
     {
-        juce::FileInputStream in (archive);
+        if (shouldStop != nullptr && shouldStop())
+            return fail (stoppedMessage);
 
-        if (in.failedToOpen())
-            return fail ("the archive cannot be opened: " + in.getStatus().getErrorMessage());
-
-        if (auto result = readDirectory (in, entries); result.failed())
+        if (auto result = unpackEntry (state, in, entry); result.failed())
             return result;
     }
-
-    // JUCE decompresses; it must see the same entries as the checks above.
-    juce::ZipFile zip (archive);
-
-    if (zip.getNumEntries() != (int) entries.size())
-        return fail ("the archive's directory is damaged");
-
-    for (int i = 0; i < zip.getNumEntries(); ++i)
-        if (zip.getEntry (i)->filename != entries[(size_t) i].name
-            || zip.getEntry (i)->uncompressedSize != entries[(size_t) i].uncompressedSize)
-            return fail ("the archive's directory is damaged");
-
-    Descriptor root (::open (folderPath.toRawUTF8(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-
-    if (! root.isValid())
-        return fail ("the target folder " + targetFolder.getFullPathName() + " is a symbolic link or cannot be opened");
-
-    for (int i = 0; i < (int) entries.size(); ++i)
-        if (auto result = unpackEntry (zip, i, entries[(size_t) i], root.get()); result.failed())
-            return result;
 
     return juce::Result::ok();
 }

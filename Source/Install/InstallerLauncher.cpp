@@ -16,11 +16,15 @@ InstallerLauncher::Kind InstallerLauncher::classify (const juce::File& download)
     return Kind::other;
 }
 
-juce::File InstallerLauncher::findTopLevelPackage (const juce::File& folder)
+juce::File InstallerLauncher::findArchivePackage (const juce::File& folder, const juce::StringArray& topLevelItems)
 {
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        if (entry.getFile().hasFileExtension ("pkg"))
-            return entry.getFile();
+    for (const auto& name : topLevelItems)
+    {
+        const auto item = folder.getChildFile (name);
+
+        if (item.hasFileExtension ("pkg") && item.existsAsFile())
+            return item;
+    }
 
     return {};
 }
@@ -29,19 +33,35 @@ InstallerLauncher::Outcome InstallerLauncher::handleDownload (const juce::File& 
                                                               bool runInstaller,
                                                               const juce::String& autoProduct)
 {
+    LaunchGate alwaysOpen;
+    return handleDownload (download, runInstaller, autoProduct, alwaysOpen);
+}
+
+InstallerLauncher::Outcome InstallerLauncher::handleDownload (const juce::File& download,
+                                                              bool runInstaller,
+                                                              const juce::String& autoProduct,
+                                                              LaunchGate& gate)
+{
     Outcome outcome;
 
-    const auto startInstaller = [&outcome] (const juce::File& package)
+    // Each hand-over either happens before the gate closes or not at all.
+    const auto handOver = [&outcome, &gate] (Action action, const std::function<void()>& fn)
     {
-        outcome.action = Action::startedInstaller;
-        outcome.package = package;
-        outcome.launcher = Platform::startInstaller (package);
+        outcome.action = gate.runIfOpen (fn) ? action : Action::stoppedForShutdown;
+    };
+
+    const auto startInstaller = [&outcome, &handOver] (const juce::File& package)
+    {
+        handOver (Action::startedInstaller, [&outcome, package]
+        {
+            outcome.package = package;
+            outcome.launcher = Platform::startInstaller (package);
+        });
     };
 
     if (! runInstaller)
     {
-        Platform::revealInFileManager (download);
-        outcome.action = Action::revealedDownload;
+        handOver (Action::revealedDownload, [&download] { Platform::revealInFileManager (download); });
         return outcome;
     }
 
@@ -53,39 +73,41 @@ InstallerLauncher::Outcome InstallerLauncher::handleDownload (const juce::File& 
 
         case Kind::archive:
         {
-            const auto folder = ArchiveUnpacker::getTargetFolder (download);
-            outcome.unpacking = ArchiveUnpacker::unpack (download, folder);
+            juce::StringArray topLevelItems;
+            outcome.unpacking = ArchiveUnpacker::makeFreshTargetFolder (download, outcome.folder);
+
+            if (outcome.unpacking.wasOk())
+                outcome.unpacking = ArchiveUnpacker::unpack (download, outcome.folder,
+                                                             [&gate] { return gate.isClosed(); },
+                                                             &topLevelItems);
+
+            const auto& folder = outcome.folder;
 
             if (outcome.unpacking.failed())
             {
                 // Nothing from a damaged or hostile archive is run; the archive stays for a look.
-                outcome.action = Action::unpackingFailed;
-                Platform::revealInFileManager (folder);
+                handOver (Action::unpackingFailed, [&folder] { Platform::revealInFileManager (folder); });
                 break;
             }
 
             download.deleteFile();
 
-            if (const auto package = findTopLevelPackage (folder); package != juce::File())
-            {
+            if (const auto package = findArchivePackage (folder, topLevelItems); package != juce::File())
                 startInstaller (package);
-            }
             else
-            {
-                outcome.action = Action::revealedFolder;
-                Platform::revealInFileManager (folder);
-            }
+                handOver (Action::revealedFolder, [&folder] { Platform::revealInFileManager (folder); });
 
             break;
         }
 
         case Kind::other:
-            outcome.action = Action::openedDocument;
+            handOver (Action::openedDocument, [&download]
+            {
+                if (download.exists())
+                    Platform::openDocument (download);
+            });
 
-            if (download.exists())
-                Platform::openDocument (download);
-
-            outcome.quitNow = autoProduct.isNotEmpty();
+            outcome.quitNow = outcome.action == Action::openedDocument && autoProduct.isNotEmpty();
             break;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LaunchGate.h"
+
 #include <juce_core/juce_core.h>
 
 /**
@@ -10,13 +12,18 @@
     switch on:
     - a package (a path ending in "pkg", ignoring case, no dot needed) is handed to the
       system's installer launcher;
-    - an archive (ending in "zip" the same way) is unpacked into its "_INSTALLER" folder
-      beside it (ArchiveUnpacker) and then deleted, and the first package lying directly
-      in that folder is handed to the launcher; with none, the folder is revealed. An
-      archive that cannot be unpacked completely is kept, no package is opened and the
-      folder is revealed;
+    - an archive (ending in "zip" the same way) is unpacked into a folder made for it
+      beside it ("_INSTALLER", or "_INSTALLER 2" and so on when that name is taken, see
+      ArchiveUnpacker::makeFreshTargetFolder) and then deleted, and the first package
+      that the archive held directly in that folder, in the archive's order, is handed
+      to the launcher; with none, the folder is revealed. An archive that cannot be
+      unpacked completely is kept, no package is opened and the folder is revealed;
     - any other file is opened with its default application; in unattended mode the
       outcome then asks for the program to quit at once.
+
+    Every hand-over to another program goes through the gate: once the program has
+    begun to close, nothing is handed over any more, and an unpack under way stops
+    (the archive is kept).
 
     Runs on the download's thread; it never touches a component.
 */
@@ -42,7 +49,8 @@ public:
         startedInstaller,       ///< a package was handed to the launcher (watch `launcher`)
         revealedFolder,         ///< an archive held no package at its top level: its folder was shown
         unpackingFailed,        ///< an archive could not be unpacked: kept, its folder shown
-        openedDocument          ///< another file, opened with its default application (or missing)
+        openedDocument,         ///< another file, opened with its default application (or missing)
+        stoppedForShutdown      ///< the program began to close: nothing was handed over
     };
 
     struct Outcome
@@ -51,6 +59,9 @@ public:
 
         /** The package handed to the launcher, for startedInstaller. */
         juce::File package;
+
+        /** For an archive, the folder it was unpacked into (or meant to be). */
+        juce::File folder;
 
         /** The running launcher, for startedInstaller; null when it could not be started.
             The poll must watch it all the same: a launcher that never ran counts as ended. */
@@ -72,11 +83,18 @@ public:
         @param runInstaller the state of the "RUN INSTALLER" switch
         @param autoProduct  the product named on the command line; not empty (as it
                             stands, untrimmed) means unattended mode
+        @param gate         closed when the program begins to close
     */
+    static Outcome handleDownload (const juce::File& download, bool runInstaller, const juce::String& autoProduct,
+                                   LaunchGate& gate);
+
+    /** The same with a gate that never closes. */
     static Outcome handleDownload (const juce::File& download, bool runInstaller, const juce::String& autoProduct);
 
-    /** The first file directly in the folder (sub-folders are not searched; hidden files
-        and links to files count) whose extension is "pkg", ignoring case, in the order
-        the listing yields; a non-existent file when there is none. */
-    static juce::File findTopLevelPackage (const juce::File& folder);
+    /** The package an archive held directly in its folder: the first of the items it
+        unpacked there (ArchiveUnpacker::unpack's topLevelItems, in the archive's order)
+        whose extension is "pkg", ignoring case, and that is a file (a link to a file
+        counts; hidden files count). A non-existent file when there is none. Whatever
+        else the folder may hold is never chosen. */
+    static juce::File findArchivePackage (const juce::File& folder, const juce::StringArray& topLevelItems);
 };

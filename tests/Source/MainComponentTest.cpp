@@ -4,6 +4,7 @@
 #include "PluginUI.h"
 #include "Screens/TvoDialogWindow.h"
 #include "TestSupport.h"
+#include "ZipBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -572,4 +573,41 @@ TEST_F (MainComponentCatalogueTest, AnEndlessCounterReplyLeavesTheRunningDownloa
     // buffers and the file.
     EXPECT_TRUE (server.waitUntilIdle (5000));
     EXPECT_LT (server.getBodyBytesSent(), (juce::int64) (body.getSize() + 64 * 1024 * 1024));
+}
+
+TEST_F (MainComponentCatalogueTest, ClosingDuringAnUnpackStopsItAndLaunchesNothing)
+{
+    const testing_support::RecordingProgram xdgOpen ("xdg-open");
+    const TemporaryFolder temporary;
+    const ScopedEnvironmentVariable temporarySetting ("TMPDIR", temporary.getFolder().getFullPathName());
+
+    // The payload takes far longer to unpack than the window takes to close once it has begun.
+    server.setReply ("/files/big.zip", LoopbackHttpServer::Reply::ok (zip_bytes::make ({ zip_bytes::fileEntry ("setup.pkg", "package"),
+                                                                                         zip_bytes::zerosEntry ("payload.bin", 1024) })));
+    serveCatalogue (LoopbackHttpServer::Reply::text ("<Downloads BaseURL=\"" + server.getUrl ("/files/") + "\">"
+                                                     "<File DIDN=\"1\" CAT=\"5\" Mac=\"1\" FileURL=\"big.zip\">Big</File></Downloads>"));
+
+    auto main = std::make_unique<MainComponent> (juce::StringArray {});
+    ASSERT_TRUE (waitForTheReply (*main));
+    main->StartDownload (0);
+
+    const auto folder = temporary.getChildFile ("big_INSTALLER");
+    const auto payloadUnderWay = [&]
+    {
+        if (! folder.getChildFile ("setup.pkg").existsAsFile())
+            return false;
+
+        for (const auto& e : juce::RangedDirectoryIterator (folder, false, ".fetchwright-*", juce::File::findFiles))
+            return e.getFile().exists();
+
+        return false;
+    };
+
+    ASSERT_TRUE (testing_support::pumpUntil (payloadUnderWay, 30000));
+    main.reset();
+
+    testing_support::pump (300);
+    EXPECT_TRUE (xdgOpen.getCalls().isEmpty()) << "no installer, no folder shown after the window has gone";
+    EXPECT_TRUE (temporary.getChildFile ("big.zip").existsAsFile()) << "a stopped unpack keeps its archive";
+    EXPECT_FALSE (folder.getChildFile ("payload.bin").exists());
 }

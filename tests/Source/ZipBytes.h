@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 /**
@@ -22,18 +23,50 @@ namespace zip_bytes
         Type type = Type::file;
         bool deflate = false;
         std::optional<juce::uint32> crc;    // written instead of the true CRC
+        std::string rawName;                // the name's bytes as they stand, instead of name in UTF-8
+        juce::uint16 flags = 0;             // general-purpose flags (bit 11: the name is UTF-8)
+        juce::int64 zeroBytes = 0;          // when set: that many zero bytes, deflated, instead of content
     };
+
+    constexpr juce::uint16 utf8Flag = 1 << 11;
+
+    inline Entry makeEntry (juce::String name, juce::String content, Entry::Type type, bool deflate = false)
+    {
+        Entry e;
+        e.name = std::move (name);
+        e.content = std::move (content);
+        e.type = type;
+        e.deflate = deflate;
+        return e;
+    }
 
     inline Entry fileEntry (juce::String name, juce::String content, bool deflate = false)
     {
-        return { std::move (name), std::move (content), Entry::Type::file, deflate, std::nullopt };
+        return makeEntry (std::move (name), std::move (content), Entry::Type::file, deflate);
     }
 
-    inline Entry folderEntry (juce::String name) { return { std::move (name), {}, Entry::Type::folder, false, std::nullopt }; }
+    inline Entry folderEntry (juce::String name) { return makeEntry (std::move (name), {}, Entry::Type::folder); }
 
     inline Entry linkEntry (juce::String name, juce::String target)
     {
-        return { std::move (name), std::move (target), Entry::Type::link, false, std::nullopt };
+        return makeEntry (std::move (name), std::move (target), Entry::Type::link);
+    }
+
+    /** A file entry whose name is given as raw bytes. */
+    inline Entry rawNameEntry (std::string nameBytes, juce::uint16 flags, juce::String content = "x")
+    {
+        auto e = makeEntry ({}, std::move (content), Entry::Type::file);
+        e.rawName = std::move (nameBytes);
+        e.flags = flags;
+        return e;
+    }
+
+    /** A large file entry of zeros that costs little to build: sizeInMiB whole mebibytes. */
+    inline Entry zerosEntry (juce::String name, int sizeInMiB)
+    {
+        auto e = makeEntry (std::move (name), {}, Entry::Type::file, true);
+        e.zeroBytes = (juce::int64) sizeInMiB << 20;
+        return e;
     }
 
     inline juce::MemoryBlock deflateRaw (const void* data, size_t size)
@@ -48,6 +81,57 @@ namespace zip_bytes
         return out.getMemoryBlock();
     }
 
+    /** Raw deflate data of size zero bytes (whole mebibytes), and its CRC: every
+        mebibyte is compressed on its own after a full flush, so one compressed piece
+        serves for all but the first. */
+    inline juce::MemoryBlock deflateZeros (juce::int64 size, juce::uint32& crc)
+    {
+        const std::vector<Bytef> zeros (1 << 20, 0);
+        std::vector<Bytef> buffer (1 << 16);
+        z_stream z {};
+        deflateInit2 (&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+
+        const auto compress = [&] (const Bytef* data, uInt length, int flush)
+        {
+            juce::MemoryBlock piece;
+            z.next_in = const_cast<Bytef*> (data);
+            z.avail_in = length;
+
+            do
+            {
+                z.next_out = buffer.data();
+                z.avail_out = (uInt) buffer.size();
+                deflate (&z, flush);
+                piece.append (buffer.data(), buffer.size() - z.avail_out);
+            } while (z.avail_out == 0 || z.avail_in > 0);
+
+            return piece;
+        };
+
+        const auto pieces = size >> 20;
+        juce::MemoryOutputStream out;
+        crc = (juce::uint32) ::crc32 (0, nullptr, 0);
+
+        if (pieces > 0)
+            out << compress (zeros.data(), (uInt) zeros.size(), Z_FULL_FLUSH);
+
+        if (pieces > 1)
+        {
+            const auto repeated = compress (zeros.data(), (uInt) zeros.size(), Z_FULL_FLUSH);
+
+            for (juce::int64 i = 1; i < pieces; ++i)
+                out << repeated;
+        }
+
+        out << compress (nullptr, 0, Z_FINISH);
+        deflateEnd (&z);
+
+        for (juce::int64 i = 0; i < pieces; ++i)
+            crc = (juce::uint32) ::crc32 (crc, zeros.data(), (uInt) zeros.size());
+
+        return out.getMemoryBlock();
+    }
+
     inline juce::MemoryBlock make (const std::vector<Entry>& entries)
     {
         juce::MemoryOutputStream out, directory;
@@ -55,22 +139,30 @@ namespace zip_bytes
         for (const auto& e : entries)
         {
             const auto data = e.content.toStdString();
-            const auto crc = e.crc.value_or ((juce::uint32) ::crc32 (0, reinterpret_cast<const Bytef*> (data.data()), (uInt) data.size()));
-            const auto stored = e.deflate ? deflateRaw (data.data(), data.size()) : juce::MemoryBlock (data.data(), data.size());
-            const auto name = e.name.toStdString();
+            auto crc = e.crc.value_or ((juce::uint32) ::crc32 (0, reinterpret_cast<const Bytef*> (data.data()), (uInt) data.size()));
+            auto stored = e.deflate ? deflateRaw (data.data(), data.size()) : juce::MemoryBlock (data.data(), data.size());
+            auto uncompressedSize = (juce::uint32) data.size();
+
+            if (e.zeroBytes > 0)
+            {
+                stored = deflateZeros (e.zeroBytes, crc);
+                uncompressedSize = (juce::uint32) e.zeroBytes;
+            }
+
+            const auto name = e.rawName.empty() ? e.name.toStdString() : e.rawName;
             const juce::uint32 mode = e.type == Entry::Type::link ? 0120777 : e.type == Entry::Type::folder ? 040755 : 0100644;
             const auto offset = (juce::uint32) out.getPosition();
             const auto method = (short) (e.deflate ? 8 : 0);
 
             out.writeInt (0x04034b50);
             out.writeShort (20);
-            out.writeShort (0);
+            out.writeShort ((short) e.flags);
             out.writeShort (method);
             out.writeShort (0);
             out.writeShort (0x21);
             out.writeInt ((int) crc);
             out.writeInt ((int) stored.getSize());
-            out.writeInt ((int) data.size());
+            out.writeInt ((int) uncompressedSize);
             out.writeShort ((short) name.size());
             out.writeShort (0);
             out.write (name.data(), name.size());
@@ -79,13 +171,13 @@ namespace zip_bytes
             directory.writeInt (0x02014b50);
             directory.writeShort ((short) ((3 << 8) | 20));     // made on Unix
             directory.writeShort (20);
-            directory.writeShort (0);
+            directory.writeShort ((short) e.flags);
             directory.writeShort (method);
             directory.writeShort (0);
             directory.writeShort (0x21);
             directory.writeInt ((int) crc);
             directory.writeInt ((int) stored.getSize());
-            directory.writeInt ((int) data.size());
+            directory.writeInt ((int) uncompressedSize);
             directory.writeShort ((short) name.size());
             directory.writeShort (0);
             directory.writeShort (0);

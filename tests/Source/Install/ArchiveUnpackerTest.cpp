@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using testing_support::TemporaryFolder;
 using zip_bytes::fileEntry;
 using zip_bytes::folderEntry;
 using zip_bytes::linkEntry;
+using zip_bytes::rawNameEntry;
+using zip_bytes::utf8Flag;
+using zip_bytes::zerosEntry;
 
 namespace
 {
@@ -57,6 +63,48 @@ namespace
 
             items.sort (false);
             return items;
+        }
+
+        /** The links in the target folder that the system follows to a place outside it. */
+        juce::StringArray linksLeadingOut() const
+        {
+            juce::StringArray found;
+            char resolvedTarget[PATH_MAX];
+
+            if (::realpath (target.getFullPathName().toRawUTF8(), resolvedTarget) == nullptr)
+                return found;
+
+            const juce::String inside (resolvedTarget);
+            juce::Array<juce::File> folders { target };
+
+            while (! folders.isEmpty())
+            {
+                const auto folder = folders.removeAndReturn (0);
+
+                for (const auto& e : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+                {
+                    const auto item = e.getFile();
+                    struct stat info {};
+
+                    if (::lstat (item.getFullPathName().toRawUTF8(), &info) != 0)
+                        continue;
+
+                    if (S_ISDIR (info.st_mode))
+                        folders.add (item);
+
+                    char resolved[PATH_MAX];
+
+                    if (S_ISLNK (info.st_mode) && ::realpath (item.getFullPathName().toRawUTF8(), resolved) != nullptr)
+                    {
+                        const juce::String path (resolved);
+
+                        if (path != inside && ! path.startsWith (inside + "/"))
+                            found.add (item.getRelativePathFrom (target) + " -> " + path);
+                    }
+                }
+            }
+
+            return found;
         }
 
         juce::StringArray namesInTarget() const
@@ -270,4 +318,184 @@ TEST_F (ArchiveUnpackerTest, AFailedWriteIsAFailure)
     EXPECT_TRUE (result.getErrorMessage().contains ("setup.pkg")) << result.getErrorMessage();
     EXPECT_EQ (target.getChildFile ("small.txt").loadFileAsString(), "fits") << "entries before the failing one stay";
     EXPECT_FALSE (target.getChildFile ("setup.pkg").exists());
+}
+
+TEST_F (ArchiveUnpackerTest, NamesAreDecodedAsTheirEntriesSay)
+{
+    // Bit 11 set: UTF-8. Not set: the legacy code page 437, every byte a character.
+    const std::pair<zip_bytes::Entry, juce::String> cases[] = {
+        { rawNameEntry ("Caf\xc3\xa9.pkg", utf8Flag), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9.pkg")) },
+        { rawNameEntry ("\xe6\x97\xa5\xf0\x9f\x8e\xb9", utf8Flag), juce::String (juce::CharPointer_UTF8 ("\xe6\x97\xa5\xf0\x9f\x8e\xb9")) },
+        { rawNameEntry ("Pro\xaf" "duct.pkg", 0), juce::String (juce::CharPointer_UTF8 ("Pro\xc2\xbb" "duct.pkg")) },
+        { rawNameEntry ("\x80\x81\xe1\xff", 0), juce::String (juce::CharPointer_UTF8 ("\xc3\x87\xc3\xbc\xc3\x9f\xc2\xa0")) },
+        { rawNameEntry ("Caf\xc3\xa9", 0), juce::String (juce::CharPointer_UTF8 ("Caf\xe2\x94\x9c\xe2\x8c\x90")) },
+        { rawNameEntry ("Docs/\x94" "bung.txt", 0), juce::String (juce::CharPointer_UTF8 ("Docs/\xc3\xb6" "bung.txt")) },
+    };
+
+    for (const auto& [entry, expected] : cases)
+    {
+        SCOPED_TRACE (expected);
+        target.deleteRecursively (false);
+
+        const auto result = unpack (zip_bytes::make ({ entry }));
+
+        ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+        EXPECT_EQ (target.getChildFile (expected).loadFileAsString(), "x");
+        EXPECT_EQ (namesInTarget().joinIntoString ("|").replace ("Docs|", ""), expected);
+    }
+}
+
+TEST_F (ArchiveUnpackerTest, AnArchiveWithANameThatDoesNotDecodeIsRefusedWhole)
+{
+    const std::pair<const char*, zip_bytes::Entry> cases[] = {
+        { "a lone continuation byte", rawNameEntry ("Pro\xaf" "duct", utf8Flag) },
+        { "a sequence cut short at the end", rawNameEntry ("abc\xc3", utf8Flag) },
+        { "a sequence cut short inside", rawNameEntry ("x\xe2\x82y.pkg", utf8Flag) },
+        { "an overlong slash", rawNameEntry ("a\xc0\xaf..\xc0\xafoutside", utf8Flag) },
+        { "an overlong three-byte form", rawNameEntry ("\xe0\x80\xaf", utf8Flag) },
+        { "a surrogate", rawNameEntry ("\xed\xa0\x80.pkg", utf8Flag) },
+        { "beyond U+10FFFF", rawNameEntry ("\xf4\x90\x80\x80", utf8Flag) },
+        { "a byte UTF-8 never uses", rawNameEntry ("\xff\xfe", utf8Flag) },
+        { "a NUL in a legacy name", rawNameEntry (std::string ("Pro\0duct.pkg", 12), 0) },
+        { "a NUL in a UTF-8 name", rawNameEntry (std::string ("a\0/../../x", 10), utf8Flag) },
+        { "a line break", rawNameEntry ("read\nme.txt", 0) },
+        { "a C1 control", rawNameEntry ("a\xc2\x85" "b", utf8Flag) },
+        { "DEL", rawNameEntry ("a\x7f", 0) },
+    };
+
+    for (const auto& [what, entry] : cases)
+    {
+        SCOPED_TRACE (what);
+        target.deleteRecursively (false);
+        const auto before = outsideTheTarget();
+
+        const auto result = unpack (zip_bytes::make ({ fileEntry ("first.txt", "first"), entry, fileEntry ("last.txt", "last") }));
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains ("name")) << result.getErrorMessage();
+        EXPECT_TRUE (namesInTarget().isEmpty()) << "nothing is written, not even the entries before: " << namesInTarget().joinIntoString (", ");
+        EXPECT_EQ (outsideTheTarget(), before);
+    }
+}
+
+TEST_F (ArchiveUnpackerTest, AStopRequestEndsTheUnpackInTheEntryUnderWay)
+{
+    const auto bytes = zip_bytes::make ({ fileEntry ("setup.pkg", "package"), zerosEntry ("payload.bin", 64), fileEntry ("after.txt", "after") });
+    archive.replaceWithData (bytes.getData(), bytes.getSize());
+
+    // Asked before each entry and between blocks: stop a few blocks into the payload.
+    int asked = 0;
+    const auto result = ArchiveUnpacker::unpack (archive, target, [&]
+    {
+        return target.getChildFile ("setup.pkg").existsAsFile() && ++asked > 4;
+    });
+
+    EXPECT_TRUE (result.failed());
+    EXPECT_EQ (result.getErrorMessage(), ArchiveUnpacker::stoppedMessage);
+    EXPECT_EQ (namesInTarget(), juce::StringArray ("setup.pkg")) << "no payload, no temporary file, nothing after it";
+
+    // Asked from the start: nothing at all.
+    target.deleteRecursively (false);
+    EXPECT_EQ (ArchiveUnpacker::unpack (archive, target, [] { return true; }).getErrorMessage(), ArchiveUnpacker::stoppedMessage);
+    EXPECT_TRUE (namesInTarget().isEmpty());
+
+    // Never asked to stop, the same archive unpacks completely (the zeros are real data).
+    target.deleteRecursively (false);
+    const auto complete = ArchiveUnpacker::unpack (archive, target, [] { return false; });
+    ASSERT_TRUE (complete.wasOk()) << complete.getErrorMessage();
+    EXPECT_EQ (target.getChildFile ("payload.bin").getSize(), (juce::int64) 64 << 20);
+}
+
+TEST_F (ArchiveUnpackerTest, LinksAreFollowedThroughTheLinksMadeSoFar)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<zip_bytes::Entry> entries;
+        bool accepted;
+    };
+
+    const auto dots = [] (int pairs) { return juce::String::repeatedString ("./", pairs); };
+
+    const Case cases[] = {
+        { "a link into a link that climbs, then climbing on",
+          { linkEntry ("a/b/top", "../.."), linkEntry ("a/b/out", "top/../../outside") }, false },
+        { "a link into a link that climbs, then climbing within",
+          { folderEntry ("a/b/"), linkEntry ("a/b/top", "../.."), linkEntry ("a/b/back", "top/a/../a/b") }, true },
+        { "a descent and a climb through real folders that stay inside",
+          { folderEntry ("sub/inner/"), linkEntry ("up", "sub/inner/../../sub"), linkEntry ("sub/side", "inner/..") }, true },
+        { "a climb from a place that holds nothing yet, then a link put there",
+          { linkEntry ("out", "later/.."), linkEntry ("later", ".") }, false },
+        { "a climb from a place that holds a file",
+          { fileEntry ("f", "file"), linkEntry ("out", "f/..") }, false },
+        { "a link replaced after another link was checked through it",
+          { folderEntry ("deep/a/b/"), linkEntry ("x", "deep/a/b"), linkEntry ("out", "x/../.."), linkEntry ("x", ".") }, false },
+        { "the same link replaced by a file first",
+          { folderEntry ("deep/a/b/"), linkEntry ("x", "deep/a/b"), linkEntry ("out", "x/../.."), fileEntry ("x", "file"), linkEntry ("x", ".") }, false },
+        { "a link through itself", { linkEntry ("loop", "loop/..") }, false },
+        { "a chain of links longer than the system follows",
+          [] { std::vector<zip_bytes::Entry> chain { folderEntry ("d/") };
+               for (int i = 0; i < 45; ++i) chain.push_back (linkEntry ("l" + juce::String (i + 1), i == 0 ? juce::String ("d") : "l" + juce::String (i)));
+               chain.push_back (linkEntry ("end", "l45/..")); return chain; }(), false },
+        { "a climb past the top", { linkEntry ("a/up", "../..") }, false },
+        { "a climb to the top", { linkEntry ("a/up", "..") }, true },
+        { "an absolute target", { linkEntry ("abs", "/tmp") }, false },
+        { "an empty target", { linkEntry ("empty", "") }, false },
+        { "the longest target the system takes", { folderEntry ("a/"), linkEntry ("long", dots (2047) + "a") }, true },
+        { "one byte longer", { folderEntry ("a/"), linkEntry ("long", dots (2047) + "aa") }, false },
+        { "far longer", { linkEntry ("long", dots (100000)) }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        target.deleteRecursively (false);
+        const auto before = outsideTheTarget();
+
+        const auto result = unpack (zip_bytes::make (c.entries));
+
+        EXPECT_EQ (result.wasOk(), c.accepted) << result.getErrorMessage();
+        EXPECT_TRUE (linksLeadingOut().isEmpty()) << linksLeadingOut().joinIntoString (", ");
+        EXPECT_EQ (outsideTheTarget(), before);
+    }
+
+    // The bound is said as such, and a longer target is not read at all.
+    target.deleteRecursively (false);
+    const auto tooLong = unpack (zip_bytes::make ({ linkEntry ("long", dots (5000)) }));
+    EXPECT_TRUE (tooLong.getErrorMessage().contains ("longer than 4095 bytes")) << tooLong.getErrorMessage();
+    EXPECT_FALSE (target.getChildFile ("long").isSymbolicLink());
+
+    target.deleteRecursively (false);
+    ASSERT_TRUE (unpack (zip_bytes::make ({ folderEntry ("a/"), linkEntry ("long", dots (2047) + "a") })).wasOk());
+    EXPECT_EQ (target.getChildFile ("long").getNativeLinkedTarget().length(), 4095);
+    EXPECT_TRUE (target.getChildFile ("long").isDirectory());
+}
+
+TEST_F (ArchiveUnpackerTest, LinksAlreadyInTheFolderAreFollowedToo)
+{
+    target.createDirectory();
+    makeLink (target.getChildFile ("absolute"), outside);
+    ASSERT_EQ (::symlink ("../../outside", target.getChildFile ("relative").getFullPathName().toRawUTF8()), 0);
+    ASSERT_EQ (::symlink ("inner/deeper", target.getChildFile ("inside").getFullPathName().toRawUTF8()), 0);
+    target.getChildFile ("inner/deeper").createDirectory();
+    const auto before = outsideTheTarget();
+
+    const std::pair<const char*, bool> cases[] = {
+        { "absolute/victim.txt", false },
+        { "relative", false },
+        { "relative/victim.txt", false },
+        { "inside/..", true },
+        { "inside/../..", true },
+        { "inside/../../..", false },
+    };
+
+    for (const auto& [linkTarget, accepted] : cases)
+    {
+        SCOPED_TRACE (linkTarget);
+        const auto result = unpack (zip_bytes::make ({ linkEntry ("new", linkTarget) }));
+
+        EXPECT_EQ (result.wasOk(), accepted) << result.getErrorMessage();
+        EXPECT_EQ (outsideTheTarget(), before);
+        target.getChildFile ("new").deleteFile();
+    }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using testing_support::RecordingProgram;
 using testing_support::TemporaryFolder;
 using Action = InstallerLauncher::Action;
@@ -219,4 +221,164 @@ TEST_F (InstallerLauncherTest, OtherFilesOpenAsDocumentsAndEndUnattendedModeAtOn
     auto outcome = InstallerLauncher::handleDownload (downloads.getChildFile ("gone.dmg"), true, "TVRX");
     EXPECT_TRUE (outcome.quitNow);
     EXPECT_EQ (callsAfter (expectedCalls).size(), expectedCalls);
+}
+
+TEST_F (InstallerLauncherTest, AnArchiveIsUnpackedIntoAFolderOfItsOwnWhateverIsThereAlready)
+{
+    const auto bytes = zip_bytes::build ({ { "Tool Setup.pkg", "the archive's own" } });
+    const auto base = downloads.getChildFile ("Tool_INSTALLER");
+    TemporaryFolder elsewhere;
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> plant;
+        const char* expectedFolder;
+    };
+
+    const Case cases[] = {
+        { "a stale folder with a package that sorts first",
+          [&] { base.createDirectory(); base.getChildFile ("Aaa.pkg").replaceWithText ("planted"); }, "Tool_INSTALLER 2" },
+        { "a folder with a package of the same name",
+          [&] { base.createDirectory(); base.getChildFile ("Tool Setup.pkg").replaceWithText ("planted"); }, "Tool_INSTALLER 2" },
+        { "a link to a folder elsewhere",
+          [&] { elsewhere.getChildFile ("Aaa.pkg").replaceWithText ("planted");
+                juce::File::createSymbolicLink (base, elsewhere.getFolder().getFullPathName(), false); }, "Tool_INSTALLER 2" },
+        { "a dangling link", [&] { juce::File::createSymbolicLink (base, "/nonexistent/folder", false); }, "Tool_INSTALLER 2" },
+        { "a file", [&] { base.replaceWithText ("planted"); }, "Tool_INSTALLER 2" },
+        { "the next name taken too",
+          [&] { base.createDirectory(); base.getSiblingFile ("Tool_INSTALLER 2").createDirectory(); }, "Tool_INSTALLER 3" },
+        { "nothing", [] {}, "Tool_INSTALLER" },
+    };
+
+    int expectedCalls = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+
+        for (const auto& e : juce::RangedDirectoryIterator (downloads, false, "*", juce::File::findFilesAndDirectories))
+            e.getFile().isSymbolicLink() ? (void) e.getFile().deleteFile() : (void) e.getFile().deleteRecursively (false);
+
+        elsewhere.getChildFile ("Aaa.pkg").deleteFile();
+        c.plant();
+        const auto archive = writeArchive ("Tool.zip", bytes);
+
+        auto outcome = InstallerLauncher::handleDownload (archive, true, {});
+
+        const auto fresh = downloads.getChildFile (c.expectedFolder);
+        EXPECT_EQ (outcome.action, Action::startedInstaller);
+        EXPECT_EQ (outcome.folder, fresh);
+        EXPECT_EQ (outcome.package, fresh.getChildFile ("Tool Setup.pkg"));
+        EXPECT_EQ (outcome.package.loadFileAsString(), "the archive's own");
+        EXPECT_FALSE (fresh.isSymbolicLink());
+        waitForEnd (outcome);
+
+        const auto calls = callsAfter (++expectedCalls);
+        ASSERT_EQ (calls.size(), expectedCalls);
+        EXPECT_EQ (calls.getLast(), juce::StringArray (fresh.getChildFile ("Tool Setup.pkg").getFullPathName()));
+
+        // What was there is left as it was.
+        for (const auto* name : { "Aaa.pkg", "Tool Setup.pkg" })
+        {
+            if (fresh != base && base.getChildFile (name).existsAsFile() && ! base.isSymbolicLink())
+            {
+                EXPECT_EQ (base.getChildFile (name).loadFileAsString(), "planted");
+            }
+        }
+
+        for (const auto& e : juce::RangedDirectoryIterator (elsewhere.getFolder(), false, "*", juce::File::findFilesAndDirectories))
+            EXPECT_EQ (e.getFile().getFileName(), "Aaa.pkg") << "nothing is unpacked through a link";
+    }
+}
+
+TEST_F (InstallerLauncherTest, ThePackageOpenedIsTheArchivesFirstAtItsTopLevel)
+{
+    const std::pair<std::vector<std::pair<juce::String, juce::String>>, const char*> cases[] = {
+        { { { "b.pkg", "b" }, { "a.pkg", "a" } }, "b.pkg" },
+        { { { "a.pkg", "a" }, { "b.pkg", "b" } }, "a.pkg" },
+        { { { "inner/x.pkg", "x" }, { "Readme.txt", "r" }, { "zz.PKG", "z" }, { ".hidden.pkg", "h" } }, "zz.PKG" },
+        { { { "Folder.pkg/Contents/file", "f" }, { "m.pkg", "m" }, { "c.pkg", "c" } }, "m.pkg" },
+    };
+
+    int expectedCalls = 0;
+
+    for (const auto& [files, expected] : cases)
+    {
+        SCOPED_TRACE (expected);
+        const auto archive = writeArchive ("Pair.zip", zip_bytes::build (files));
+
+        auto outcome = InstallerLauncher::handleDownload (archive, true, {});
+        waitForEnd (outcome);
+
+        const auto calls = callsAfter (++expectedCalls);
+        ASSERT_EQ (calls.size(), expectedCalls);
+        EXPECT_EQ (calls.getLast(), juce::StringArray (downloads.getChildFile ("Pair_INSTALLER").getChildFile (expected).getFullPathName()));
+
+        downloads.getChildFile ("Pair_INSTALLER").deleteRecursively (false);
+    }
+}
+
+TEST_F (InstallerLauncherTest, NothingIsHandedOverOnceTheGateHasClosed)
+{
+    const auto package = downloads.getChildFile ("setup.pkg");
+    package.replaceWithText ("pkg");
+    const auto document = downloads.getChildFile ("manual.pdf");
+    document.replaceWithText ("%PDF");
+    const auto archive = writeArchive ("Tool.zip", zip_bytes::build ({ { "setup.pkg", "pkg" } }));
+
+    LaunchGate gate;
+    gate.close();
+
+    const std::pair<juce::File, bool> cases[] = { { package, true }, { document, true }, { archive, true }, { package, false } };
+
+    for (const auto& [download, runInstaller] : cases)
+    {
+        SCOPED_TRACE (download.getFullPathName());
+        auto outcome = InstallerLauncher::handleDownload (download, runInstaller, "TVRX", gate);
+
+        EXPECT_EQ (outcome.action, Action::stoppedForShutdown);
+        EXPECT_EQ (outcome.launcher, nullptr);
+        EXPECT_FALSE (outcome.shouldWatch());
+        EXPECT_FALSE (outcome.quitNow);
+    }
+
+    EXPECT_TRUE (archive.existsAsFile()) << "an archive not unpacked is kept";
+    EXPECT_TRUE (callsAfter (0).isEmpty());
+}
+
+TEST_F (InstallerLauncherTest, ClosingTheGateStopsAnUnpackUnderWayAndLaunchesNothing)
+{
+    // The payload takes far longer to write than the gate takes to close once it has begun.
+    const auto archive = writeArchive ("Big.zip", zip_bytes::make ({ zip_bytes::fileEntry ("setup.pkg", "package"),
+                                                                     zip_bytes::zerosEntry ("payload.bin", 1024) }));
+    const auto folder = downloads.getChildFile ("Big_INSTALLER");
+
+    LaunchGate gate;
+    InstallerLauncher::Outcome outcome;
+    std::thread completion ([&] { outcome = InstallerLauncher::handleDownload (archive, true, "TVRX", gate); });
+
+    const auto payloadUnderWay = [&]
+    {
+        if (! folder.getChildFile ("setup.pkg").existsAsFile())
+            return false;
+
+        for (const auto& e : juce::RangedDirectoryIterator (folder, false, ".fetchwright-*", juce::File::findFiles))
+            return e.getFile().exists();
+
+        return false;
+    };
+
+    const auto began = testing_support::waitWithoutPumping (payloadUnderWay, 20000);
+    gate.close();
+    completion.join();
+
+    ASSERT_TRUE (began);
+    EXPECT_EQ (outcome.action, Action::stoppedForShutdown);
+    EXPECT_EQ (outcome.unpacking.getErrorMessage(), ArchiveUnpacker::stoppedMessage);
+    EXPECT_EQ (outcome.launcher, nullptr);
+    EXPECT_FALSE (outcome.quitNow);
+    EXPECT_TRUE (archive.existsAsFile()) << "a stopped unpack keeps its archive";
+    EXPECT_FALSE (folder.getChildFile ("payload.bin").exists());
+    EXPECT_TRUE (callsAfter (0).isEmpty()) << "neither the package nor the folder is shown";
 }

@@ -1,0 +1,127 @@
+// Archive unpacking: any bytes, taken as a downloaded archive and unpacked into a fresh
+// folder beside it, write nothing outside that folder and leave no link in it that
+// leads out. The seeds are the tests' archives: ordinary ones, links, hostile names,
+// damaged data.
+
+#include "FuzzSupport.h"
+
+#include "Install/ArchiveUnpacker.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+    /** A folder of its own for this process: downloads/ for the archive and its
+        folder, outside/ with a file an attack would like to overwrite. */
+    struct Sandbox
+    {
+        Sandbox()
+        {
+            downloads.createDirectory();
+            outside.createDirectory();
+            victim.replaceWithText ("original");
+        }
+
+        ~Sandbox() { root.deleteRecursively (false); }
+
+        /** Everything the sandbox holds outside the archive's folder, as it stands. */
+        juce::StringArray outsideTheFolder (const juce::File& folder) const
+        {
+            juce::StringArray items;
+
+            for (const auto& top : { root, downloads, outside })
+            {
+                for (const auto& e : juce::RangedDirectoryIterator (top, false, "*", juce::File::findFilesAndDirectories))
+                {
+                    const auto f = e.getFile();
+
+                    if (f != folder && f != downloads && f != outside)
+                        items.add (f.getFullPathName() + (f.isSymbolicLink() ? " link" : f.isDirectory() ? " folder" : " = " + f.loadFileAsString()));
+                }
+            }
+
+            items.sort (false);
+            return items;
+        }
+
+        juce::File root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getChildFile ("fetchwright-fuzz-" + juce::String (::getpid()));
+        juce::File downloads = root.getChildFile ("downloads");
+        juce::File outside = root.getChildFile ("outside");
+        juce::File victim = outside.getChildFile ("victim.txt");
+        juce::File archive = downloads.getChildFile ("Tool.zip");
+    };
+
+    /** True when every link in the folder that the system can follow ends inside it. */
+    bool linksStayInside (const juce::File& folder)
+    {
+        char resolvedFolder[PATH_MAX];
+
+        if (::realpath (folder.getFullPathName().toRawUTF8(), resolvedFolder) == nullptr)
+            return false;
+
+        const juce::String inside (resolvedFolder);
+        juce::Array<juce::File> folders { folder };
+
+        while (! folders.isEmpty())
+        {
+            const auto current = folders.removeAndReturn (0);
+
+            for (const auto& e : juce::RangedDirectoryIterator (current, false, "*", juce::File::findFilesAndDirectories))
+            {
+                const auto item = e.getFile();
+                struct stat info {};
+
+                if (::lstat (item.getFullPathName().toRawUTF8(), &info) != 0)
+                    continue;
+
+                if (S_ISDIR (info.st_mode))
+                    folders.add (item);
+
+                char resolved[PATH_MAX];
+
+                if (S_ISLNK (info.st_mode) && ::realpath (item.getFullPathName().toRawUTF8(), resolved) != nullptr)
+                {
+                    const juce::String path (resolved);
+
+                    if (path != inside && ! path.startsWith (inside + "/"))
+                        return false;
+                }
+            }
+        }
+
+        return true;
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    static Sandbox sandbox;
+
+    sandbox.archive.replaceWithData (data, size);
+
+    juce::File folder;
+    fuzz_support::require (ArchiveUnpacker::makeFreshTargetFolder (sandbox.archive, folder).wasOk(),
+                           "a fresh folder can be made beside the archive");
+
+    const auto before = sandbox.outsideTheFolder (folder);
+    juce::StringArray topLevel;
+    ArchiveUnpacker::unpack (sandbox.archive, folder, nullptr, &topLevel);
+
+    fuzz_support::require (sandbox.outsideTheFolder (folder) == before, "nothing is written outside the archive's folder");
+    fuzz_support::require (sandbox.victim.loadFileAsString() == "original", "the file outside keeps its content");
+    fuzz_support::require (! folder.isSymbolicLink() && folder.isDirectory(), "the folder stays a folder");
+    fuzz_support::require (linksStayInside (folder), "no link in the folder leads out of it");
+
+    for (const auto& name : topLevel)
+        fuzz_support::require (name.isNotEmpty() && ! name.containsChar ('/') && name != "." && name != "..",
+                               "a top-level item is a plain name in the folder");
+
+    // Links are removed, never followed.
+    folder.deleteRecursively (false);
+    return 0;
+}
