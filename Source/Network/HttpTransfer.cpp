@@ -233,11 +233,26 @@ HttpTransfer::Outcome HttpTransfer::perform()
         curl_easy_setopt (handle, CURLOPT_HTTPHEADER, headerList.get());
 
     auto current = address;
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + totalTimeoutMs;
 
     for (int hop = 0;; ++hop)
     {
         callbacks.startHop();
         curl_easy_setopt (handle, CURLOPT_URL, current.toRawUTF8());
+
+        if (totalTimeoutMs > 0)
+        {
+            // libcurl's own limit is per perform, and each redirect hop is one.
+            const auto remaining = (long) (deadline - juce::Time::getMillisecondCounterHiRes());
+
+            if (remaining <= 0)
+            {
+                errorText = "Timed out";
+                return Outcome::failed;
+            }
+
+            curl_easy_setopt (handle, CURLOPT_TIMEOUT_MS, remaining);
+        }
 
         if (cancelled.load())
             return Outcome::cancelled;

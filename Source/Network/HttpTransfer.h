@@ -26,7 +26,7 @@ public:
     enum class Outcome
     {
         complete,   ///< the final response arrived whole
-        failed,     ///< no connection, TLS refused, too many redirects, or the body broke off
+        failed,     ///< no connection, TLS refused, too many redirects, the body broke off, or out of time
         stopped,    ///< onResponse or onData returned false
         cancelled   ///< cancel() was called
     };
@@ -48,6 +48,11 @@ public:
 
     /** Extra request header lines ("Name: value"). Set before perform(). */
     juce::StringArray extraHeaders;
+
+    /** Bounds the whole transfer, every redirect hop and the body included, in
+        milliseconds; 0 means no bound. A transfer that runs out ends as Outcome::failed.
+        Set before perform(). */
+    int totalTimeoutMs = 0;
 
     /** Runs the transfer; blocks until it ends. Call it once. */
     Outcome perform();

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,14 @@ LoopbackHttpServer::Reply LoopbackHttpServer::Reply::trickle (const juce::Memory
     auto r = ok (body);
     r.chunkSize = chunkSize;
     r.chunkIntervalMs = intervalMs;
+    return r;
+}
+
+LoopbackHttpServer::Reply LoopbackHttpServer::Reply::endlessChunked()
+{
+    auto r = generated (std::numeric_limits<juce::int64>::max());
+    r.chunkedEncoding = true;
+    r.chunkSize = 16 * 1024;
     return r;
 }
 
@@ -437,7 +446,9 @@ void LoopbackHttpServer::respond (int socket, const Reply& reply)
     head << "HTTP/1.1 " << reply.status << " " << reasonPhrase (reply.status) << "\r\n"
          << "Content-Type: " << reply.contentType << "\r\n";
 
-    if (reply.sendLength)
+    if (reply.chunkedEncoding)
+        head << "Transfer-Encoding: chunked\r\n";
+    else if (reply.sendLength)
         head << "Content-Length: " << (reply.announcedLength >= 0 ? reply.announcedLength : bodySize) << "\r\n";
 
     head << "Connection: close\r\n";
@@ -480,7 +491,18 @@ bool LoopbackHttpServer::sendBody (int socket, const Reply& reply, juce::int64 b
             from = bytes + sent;
         }
 
+        if (reply.chunkedEncoding)
+        {
+            const auto size = juce::String::toHexString ((juce::int64) piece) + "\r\n";
+
+            if (! sendAll (socket, size.toRawUTF8(), size.getNumBytesAsUTF8()))
+                return false;
+        }
+
         if (! sendAll (socket, from, piece))
+            return false;
+
+        if (reply.chunkedEncoding && ! sendAll (socket, "\r\n", 2))
             return false;
 
         sent += (juce::int64) piece;
@@ -489,6 +511,10 @@ bool LoopbackHttpServer::sendBody (int socket, const Reply& reply, juce::int64 b
             && ! waitWhileConnected (socket, reply.chunkIntervalMs))
             return false;
     }
+
+    // A body cut short ends without the last chunk, as a dropped connection would.
+    if (reply.chunkedEncoding && toSend == bodySize)
+        return sendAll (socket, "0\r\n\r\n", 5);
 
     return true;
 }

@@ -58,6 +58,7 @@ public:
         Cut cut = Cut::close;
         size_t chunkSize = 0;             ///< > 0: the body goes out in pieces of this size ...
         int chunkIntervalMs = 0;          ///< ... with this pause between them
+        bool chunkedEncoding = false;     ///< true: "Transfer-Encoding: chunked" in place of a Content-Length
 
         /** 200 with the given body and its length. */
         static Reply ok (const juce::MemoryBlock& body);
@@ -83,6 +84,9 @@ public:
         static Reply generated (juce::int64 size);
         /** 200 with the body sent in pieces, with a pause between them. */
         static Reply trickle (const juce::MemoryBlock& body, size_t chunkSize, int intervalMs);
+        /** 200 with a chunked body of makeBody() bytes that never ends, sent as fast as
+            the client reads it, until the client leaves. */
+        static Reply endlessChunked();
     };
 
     LoopbackHttpServer();
