@@ -1,14 +1,17 @@
 #include "AsyncImageDownloader.h"
 
-namespace
-{
-    constexpr int maxRedirects = 5;
-}
+#include "PictureDecoder.h"
 
 AsyncImageDownloader::AsyncImageDownloader (const juce::String& url, Callback callbackToUse)
+    : AsyncImageDownloader (url, std::move (callbackToUse), Limits())
+{
+}
+
+AsyncImageDownloader::AsyncImageDownloader (const juce::String& url, Callback callbackToUse, Limits limitsToUse)
     : juce::Thread ("AsyncImageDownloader___" + url),
       callback (std::move (callbackToUse)),
-      imageURL (url)
+      imageURL (url),
+      limits (limitsToUse)
 {
     startThread (juce::Thread::Priority::normal);
 }
@@ -17,17 +20,12 @@ AsyncImageDownloader::~AsyncImageDownloader()
 {
     signalThreadShouldExit();
 
-    if (waitForThreadToExit (stopTimeoutMs))
-        return;
-
-    // Only now is the request cancelled: WebInputStream::cancel is safe once the stream
-    // is connecting or reading, but not while connect is still setting the request up,
-    // which it has normally long finished after 100 ms.
     {
-        const juce::ScopedLock sl (streamLock);
+        // A transfer can be cancelled at any moment, also before it has started.
+        const juce::ScopedLock sl (transferLock);
 
-        if (activeStream != nullptr)
-            activeStream->cancel();
+        if (activeTransfer != nullptr)
+            activeTransfer->cancel();
     }
 
     // Waited for, never killed: see the class comment.
@@ -39,66 +37,83 @@ bool AsyncImageDownloader::isPictureAddress (const juce::String& url)
     return url.startsWithIgnoreCase ("http");
 }
 
-juce::Image AsyncImageDownloader::decode (const juce::MemoryBlock& data)
-{
-    return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
-}
-
 void AsyncImageDownloader::run()
 {
     if (! isPictureAddress (imageURL))
         return;
 
-    juce::MemoryBlock data;
+    const auto fetched = fetch();
 
-    if (! readEntireResource (data))
+    // A worker being stopped has no owner that wants a tile any more.
+    if (threadShouldExit() || ! fetched.responded)
         return;
 
-    // A worker being stopped may hold a cut-off body; its owner no longer wants a tile.
-    if (threadShouldExit())
-        return;
-
-    image = decode (data);
+    image = fetched.whole ? PictureDecoder::decode (fetched.body) : juce::Image();
 
     if (callback != nullptr)
         callback (image);
 }
 
-bool AsyncImageDownloader::readEntireResource (juce::MemoryBlock& destData)
+AsyncImageDownloader::Fetched AsyncImageDownloader::fetch()
 {
-    // The stream is built here rather than by URL::readEntireBinaryStream so that the
-    // destructor can cancel a connection that hangs.
-    juce::WebInputStream stream (juce::URL (imageURL), false);
-    stream.withNumRedirectsToFollow (maxRedirects);
+    Fetched fetched;
+
+    if (! HttpTransfer::isHttpAddress (imageURL))
+        return fetched;
+
+    HttpTransfer transfer (imageURL, limits.timeoutMs);
+    transfer.totalTimeoutMs = limits.timeoutMs;
+
+    int status = 0;
+    juce::int64 announced = -1;
+    bool tooLarge = false;
+
+    transfer.onResponse = [&] (int statusCode, juce::int64 contentLength)
+    {
+        fetched.responded = true;
+        status = statusCode;
+        announced = contentLength;
+
+        // An error page is never a picture, and a body announced too long is not read.
+        tooLarge = contentLength > (juce::int64) limits.maxBytes;
+        return status >= 200 && status < 300 && ! tooLarge;
+    };
+
+    transfer.onData = [&] (const char* data, size_t size)
+    {
+        if (fetched.body.getSize() + size > limits.maxBytes)
+        {
+            tooLarge = true;
+            return false;
+        }
+
+        fetched.body.append (data, size);
+        return true;
+    };
 
     {
-        const juce::ScopedLock sl (streamLock);
+        const juce::ScopedLock sl (transferLock);
 
         if (threadShouldExit())
-            return false;
+            return fetched;
 
-        activeStream = &stream;
+        activeTransfer = &transfer;
     }
 
-    const juce::ScopeGuard forgetStream { [this]
-    {
-        const juce::ScopedLock sl (streamLock);
-        activeStream = nullptr;
-    } };
-
-    const auto connected = stream.connect (nullptr);
-
-    bool opened = false;
+    const auto outcome = transfer.perform();
 
     {
-        // A cancel clears the stream's handle: do not look at it meanwhile.
-        const juce::ScopedLock sl (streamLock);
-        opened = connected && ! stream.isError();
+        const juce::ScopedLock sl (transferLock);
+        activeTransfer = nullptr;
     }
 
-    if (! opened)
-        return false;
+    fetched.whole = outcome == HttpTransfer::Outcome::complete
+                    && status >= 200 && status < 300
+                    && ! tooLarge
+                    && (announced < 0 || (juce::int64) fetched.body.getSize() == announced);
 
-    stream.readIntoMemoryBlock (destData);
-    return true;
+    if (! fetched.whole)
+        fetched.body.reset();
+
+    return fetched;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "HttpTransfer.h"
+
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
@@ -8,21 +10,25 @@
 /**
     Downloads and decodes one product picture on a thread of its own.
 
-    The thread starts as soon as the object is created and runs once: it reads the whole
-    resource with a plain GET (parameters in the address, JUCE's default connection
-    time-out, up to 5 redirects, the HTTP status not looked at), decodes it with JUCE's
-    image formats and hands the result, null when the data is no picture, to the
-    callback on the worker thread.
+    The thread starts as soon as the object is created and runs once: it fetches the
+    resource with a plain GET on the program's own libcurl transfer (parameters in the
+    address, up to 5 redirects), decodes it with PictureDecoder (PNG and JPEG only) and
+    hands the result to the callback on the worker thread.
+
+    The picture is null, and the tile is drawn without one, when the body is no picture
+    the decoder accepts, or did not arrive whole: a status other than 2xx, fewer bytes
+    than announced, a transfer that broke off, more than Limits::maxBytes, or a fetch
+    still running at Limits::timeoutMs. Only a body that arrived whole is decoded.
 
     Nothing is delivered when the address is empty or does not begin with "http"
-    (ignoring case), when no connection could be opened, or when the object is being
-    destroyed.
+    (ignoring case), when no response arrived (no connection, none in time), or when
+    the object is being destroyed.
 
-    Destruction stops the thread: it is asked to stop and given 100 ms; a thread still
-    running then has its request cancelled and is waited for rather than killed,
-    because a killed thread can leave the message-manager lock or libcurl's locks held.
-    Everything the thread can block on (the connection, a read, the message-manager
-    lock) gives up once it has been asked to stop or cancelled, so that wait is short.
+    Destruction asks the thread to stop and cancels its transfer at once, then waits for
+    the thread rather than killing it, because a killed thread can leave the
+    message-manager lock or libcurl's locks held. Everything the thread can block on
+    (the connection, a read, the message-manager lock) gives up once it has been asked
+    to stop or cancelled, so that wait is short.
 */
 class AsyncImageDownloader final : public juce::Thread
 {
@@ -30,13 +36,26 @@ public:
     /** Receives the decoded picture, or a null image, on the worker thread. */
     using Callback = std::function<void (const juce::Image&)>;
 
+    /** What one picture fetch may take. */
+    struct Limits
+    {
+        /** The largest body read; a longer one is dropped as soon as it is seen. Far
+            above any tile picture, small enough that a worker per product is harmless. */
+        size_t maxBytes = 8 * 1024 * 1024;
+
+        /** The whole fetch, connection, redirects and body, ends by then. */
+        int timeoutMs = 30000;
+    };
+
     /** Names the thread "AsyncImageDownloader___" followed by the address and starts it
         at normal priority. An empty callback is allowed: the picture is then only
         stored in image. */
     AsyncImageDownloader (const juce::String& url, Callback callbackToUse);
 
-    /** Asks the thread to stop, cancels its request if it has not ended within 100 ms,
-        and waits for it to end. */
+    /** The same with other limits than the defaults. */
+    AsyncImageDownloader (const juce::String& url, Callback callbackToUse, Limits limitsToUse);
+
+    /** Asks the thread to stop, cancels its transfer and waits for it to end. */
     ~AsyncImageDownloader() override;
 
     void run() override;
@@ -45,14 +64,6 @@ public:
     /** True for an address the downloader fetches: not empty and beginning with "http",
         ignoring case. */
     static bool isPictureAddress (const juce::String& url);
-
-    /** Decodes PNG, JPEG or GIF data; fewer than 5 bytes or unknown data give a null
-        image. */
-    static juce::Image decode (const juce::MemoryBlock& data);
-
-    /** How long the destructor waits before it stops counting on the thread ending by
-        itself. */
-    static constexpr int stopTimeoutMs = 100;
 
     //==============================================================================
     Callback callback;
@@ -63,11 +74,20 @@ public:
     juce::Image image;
 
 private:
-    /** Reads the whole resource; false when no stream could be opened. */
-    bool readEntireResource (juce::MemoryBlock& destData);
+    /** The whole body when it arrived whole and within the limits, or nothing. */
+    struct Fetched
+    {
+        bool responded = false;
+        bool whole = false;
+        juce::MemoryBlock body;
+    };
 
-    juce::CriticalSection streamLock;
-    juce::WebInputStream* activeStream = nullptr; // guarded by streamLock
+    Fetched fetch();
+
+    const Limits limits;
+
+    juce::CriticalSection transferLock;
+    HttpTransfer* activeTransfer = nullptr; // guarded by transferLock
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AsyncImageDownloader)
 };

@@ -272,6 +272,7 @@ HttpTransfer::Outcome HttpTransfer::perform()
 
         if (totalTimeoutMs > 0)
         {
+            // libcurl's own limit is per perform, and each redirect hop is one.
             const auto remaining = (long) (deadline - juce::Time::getMillisecondCounterHiRes());
 
             if (remaining <= 0)

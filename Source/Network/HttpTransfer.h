@@ -26,7 +26,7 @@ public:
     enum class Outcome
     {
         complete,   ///< the final response arrived whole
-        failed,     ///< no connection, TLS refused, too many redirects, or the body broke off
+        failed,     ///< no connection, TLS refused, too many redirects, the body broke off, or out of time
         stopped,    ///< onResponse or onData returned false
         cancelled   ///< cancel() was called
     };

@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstring>
 #include <vector>
 
 namespace tile_tests
@@ -101,6 +102,109 @@ namespace tile_tests
         bytes.push_back (0x3b);
 
         return { bytes.data(), bytes.size() };
+    }
+
+    /** The program's own logo, a 680 x 219 PNG with transparency, as stored. */
+    inline juce::MemoryBlock logoPng()
+    {
+        juce::MemoryBlock bytes;
+        juce::File (FETCHWRIGHT_SOURCE_DIR "/Source/Resources/logo_Tvo_680x219.png").loadFileAsData (bytes);
+        return bytes;
+    }
+
+    /** The first size bytes. */
+    inline juce::MemoryBlock firstBytes (const juce::MemoryBlock& data, size_t size)
+    {
+        return { data.getData(), juce::jmin (size, data.getSize()) };
+    }
+
+    /** The CRC-32 that PNG chunks carry. */
+    inline juce::uint32 crc32 (const juce::uint8* bytes, size_t size)
+    {
+        juce::uint32 crc = 0xffffffff;
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            crc ^= bytes[i];
+
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        }
+
+        return ~crc;
+    }
+
+    inline void putBigEndian (juce::uint8* at, juce::uint32 value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            at[i] = (juce::uint8) (value >> (8 * (bytes - 1 - i)));
+    }
+
+    /** A PNG whose header claims another size (with a valid checksum), followed by the
+        original's data: what a tiny file that announces a huge picture looks like. */
+    inline juce::MemoryBlock withPngSize (const juce::MemoryBlock& png, juce::uint32 width, juce::uint32 height)
+    {
+        juce::MemoryBlock copy (png);
+        auto* bytes = static_cast<juce::uint8*> (copy.getData());
+
+        // Signature (8), IHDR length (4), "IHDR" (4), width, height, 5 more bytes, CRC.
+        jassert (copy.getSize() > 33 && std::memcmp (bytes + 12, "IHDR", 4) == 0);
+        putBigEndian (bytes + 16, width, 4);
+        putBigEndian (bytes + 20, height, 4);
+        putBigEndian (bytes + 29, crc32 (bytes + 12, 17), 4);
+        return copy;
+    }
+
+    /** A JPEG whose frame header claims another size. */
+    inline juce::MemoryBlock withJpegSize (const juce::MemoryBlock& jpeg, int width, int height)
+    {
+        juce::MemoryBlock copy (jpeg);
+        auto* bytes = static_cast<juce::uint8*> (copy.getData());
+
+        // Markers from the start of the image to the first start-of-frame (FFC0 to FFC2).
+        for (size_t at = 2; at + 9 < copy.getSize();)
+        {
+            if (bytes[at] != 0xff)
+                break;
+
+            const auto marker = bytes[at + 1];
+
+            if (marker >= 0xc0 && marker <= 0xc2)
+            {
+                putBigEndian (bytes + at + 5, (juce::uint32) height, 2);
+                putBigEndian (bytes + at + 7, (juce::uint32) width, 2);
+                return copy;
+            }
+
+            at += 2 + (size_t) ((bytes[at + 2] << 8) | bytes[at + 3]);
+        }
+
+        jassertfalse;
+        return copy;
+    }
+
+    /** A copy with the byte at the offset inverted. */
+    inline juce::MemoryBlock withByteFlipped (const juce::MemoryBlock& data, size_t offset)
+    {
+        juce::MemoryBlock copy (data);
+        copy[offset] = (char) ~copy[offset];
+        return copy;
+    }
+
+    /** The logo as a JPEG: a picture with detail, so that its scan data is not trivial. */
+    inline juce::MemoryBlock logoJpeg()
+    {
+        const auto png = logoPng();
+        const auto picture = juce::ImageFileFormat::loadFrom (png.getData(), png.getSize());   // trusted bytes
+        juce::Image opaque (juce::Image::RGB, picture.getWidth(), picture.getHeight(), true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (opaque);
+            g.fillAll (juce::Colours::white);
+            g.drawImageAt (picture, 0, 0);
+        }
+        juce::JPEGImageFormat format;
+        format.setQuality (0.9f);
+        return encode (format, opaque);
     }
 
     inline juce::MemoryBlock asBytes (const juce::String& text)

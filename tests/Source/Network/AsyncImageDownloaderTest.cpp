@@ -1,3 +1,4 @@
+#include "LoopbackHttpServer.h"
 #include "Network/AsyncImageDownloader.h"
 #include "PictureTestServer.h"
 #include "Screens/ProductTilePlacer.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <mutex>
 
 namespace
@@ -121,9 +123,9 @@ TEST_P (PictureDelivery, CallsBackOnTheWorkerWithTheDecodedPictureOrANullOne)
 INSTANTIATE_TEST_SUITE_P (Replies, PictureDelivery, ::testing::Values (
     DeliveryCase { "png", "/picture.png", true },
     DeliveryCase { "jpeg", "/picture.jpg", true, 8 },
-    DeliveryCase { "gif", "/picture.gif", true },
+    DeliveryCase { "gifIsRefused", "/picture.gif", false },
     DeliveryCase { "redirect", "/moved", true },
-    DeliveryCase { "errorStatusWithPictureBody", "/error-page-with-picture.png", true },
+    DeliveryCase { "errorStatusWithPictureBody", "/error-page-with-picture.png", false },
     DeliveryCase { "errorPage", "/missing", false },
     DeliveryCase { "serverError", "/server-error", false },
     DeliveryCase { "noPicture", "/text.txt", false },
@@ -331,4 +333,168 @@ TEST_F (PictureDownload, WorkerDestroyedWhileTheMessageThreadIsBusyLeavesTheGrid
     testing_support::pump (200);
     EXPECT_TRUE (g.tiles.isEmpty());
     EXPECT_EQ (g.grid.getNumChildComponents(), 0);
+}
+
+//==============================================================================
+namespace
+{
+    /** The picture bodies whose fetch or decode must end in a tile without a picture,
+        served by the loopback server. */
+    class PictureBodies : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            server = std::make_unique<LoopbackHttpServer>();
+
+            const auto png = tile_tests::logoPng();
+            const auto jpeg = tile_tests::logoJpeg();
+            const auto small = tile_tests::encodePng (tile_tests::makeSolidPicture (6, 4, pictureColour));
+
+            using Reply = LoopbackHttpServer::Reply;
+
+            // Served whole, each with its own length: the pictures themselves are cut.
+            for (const auto length : { 100, 1000, 3000 })
+                server->setReply ("/cut-" + juce::String (length) + ".png", Reply::ok (tile_tests::firstBytes (png, (size_t) length)));
+
+            server->setReply ("/cut-near-end.png", Reply::ok (tile_tests::firstBytes (png, png.getSize() - 200)));
+            server->setReply ("/cut-300.jpg", Reply::ok (tile_tests::firstBytes (jpeg, 300)));
+            server->setReply ("/cut-half.jpg", Reply::ok (tile_tests::firstBytes (jpeg, jpeg.getSize() / 2)));
+            server->setReply ("/cut-end-marker.jpg", Reply::ok (tile_tests::firstBytes (jpeg, jpeg.getSize() - 2)));
+            server->setReply ("/logo.png", Reply::ok (png));
+            server->setReply ("/logo.jpg", Reply::ok (jpeg));
+
+            server->setReply ("/damaged.png", Reply::ok (tile_tests::withByteFlipped (png, png.getSize() / 2)));
+            server->setReply ("/damaged.jpg", Reply::ok (tile_tests::withByteFlipped (jpeg, 3)));
+            server->setReply ("/picture.gif", Reply::ok (tile_tests::encodeGif (6, 4, pictureColour)));
+            server->setReply ("/huge.png", Reply::ok (tile_tests::withPngSize (small, 20000, 20000)));
+            server->setReply ("/widest.png", Reply::ok (tile_tests::withPngSize (small, 65535, 65535)));
+            server->setReply ("/huge.jpg", Reply::ok (tile_tests::withJpegSize (tile_tests::encodeJpeg (tile_tests::makeSolidPicture (6, 4, pictureColour)), 20000, 20000)));
+
+            // Bodies that do not arrive whole, each of a picture that would decode.
+            server->setReply ("/dropped.png", Reply::announcingMore (tile_tests::firstBytes (png, png.getSize() - 200), (juce::int64) png.getSize()));
+            server->setReply ("/reset.png", Reply::resetAfter (png, 3000));
+            server->setReply ("/not-found.png", [&png] { auto r = Reply::ok (png); r.status = 404; return r; }());
+            server->setReply ("/server-error.png", [&png] { auto r = Reply::ok (png); r.status = 503; return r; }());
+
+            // Bodies beyond the byte cap: announced, and without an end.
+            server->setReply ("/announced-too-long.png", Reply::generated (64 * 1024 * 1024));
+            server->setReply ("/endless", Reply::endlessChunks (16 * 1024));
+            server->setReply ("/endless-without-length", [] { auto r = Reply::generated (std::numeric_limits<juce::int64>::max()); r.sendLength = false; return r; }());
+        }
+
+        static void TearDownTestSuite() { server.reset(); }
+
+        static std::unique_ptr<LoopbackHttpServer> server;
+    };
+
+    std::unique_ptr<LoopbackHttpServer> PictureBodies::server;
+}
+
+class RefusedPicture : public PictureBodies,
+                       public ::testing::WithParamInterface<const char*> {};
+
+TEST_P (RefusedPicture, GivesATileWithoutAPicture)
+{
+    Delivery delivery;
+    AsyncImageDownloader downloader (server->getUrl (GetParam()), delivery.callback());
+    ASSERT_TRUE (downloader.waitForThreadToExit (20000));
+
+    const std::lock_guard<std::mutex> lock (delivery.mutex);
+    ASSERT_EQ (delivery.calls, 1);
+    EXPECT_FALSE (delivery.image.isValid());
+    EXPECT_FALSE (downloader.image.isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P (Bodies, RefusedPicture, ::testing::Values (
+    "/cut-100.png", "/cut-1000.png", "/cut-3000.png", "/cut-near-end.png",
+    "/cut-300.jpg", "/cut-half.jpg", "/cut-end-marker.jpg",
+    "/damaged.png", "/damaged.jpg", "/picture.gif",
+    "/huge.png", "/widest.png", "/huge.jpg",
+    "/dropped.png", "/reset.png", "/not-found.png", "/server-error.png",
+    "/announced-too-long.png", "/endless", "/endless-without-length"),
+    [] (const auto& p) { return juce::String (p.param).substring (1).replaceCharacters ("-.", "__").toStdString(); });
+
+TEST_F (PictureBodies, WholePngAndJpegDecodeToTheirSizeAndPixels)
+{
+    for (const auto* path : { "/logo.png", "/logo.jpg" })
+    {
+        Delivery delivery;
+        AsyncImageDownloader downloader (server->getUrl (path), delivery.callback());
+        ASSERT_TRUE (downloader.waitForThreadToExit (10000)) << path;
+
+        const std::lock_guard<std::mutex> lock (delivery.mutex);
+        ASSERT_EQ (delivery.calls, 1) << path;
+        ASSERT_EQ (delivery.image.getBounds(), juce::Rectangle<int> (0, 0, 680, 219)) << path;
+
+        // Against JUCE's own decoder on the same trusted bytes.
+        const auto bytes = juce::String (path).endsWith ("png") ? tile_tests::logoPng() : tile_tests::logoJpeg();
+        const auto reference = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+
+        for (const auto& [x, y] : { std::pair<int, int> { 0, 0 }, { 340, 110 }, { 100, 150 }, { 679, 218 }, { 500, 60 } })
+            EXPECT_TRUE (tile_tests::isNear (delivery.image.getPixelAt (x, y), reference.getPixelAt (x, y), 1))
+                << path << " at " << x << ", " << y << ": " << delivery.image.getPixelAt (x, y).toString();
+    }
+}
+
+TEST_F (PictureBodies, BodyStillArrivingAtTheTimeOutGivesATileWithoutAPicture)
+{
+    using Reply = LoopbackHttpServer::Reply;
+    const auto png = tile_tests::logoPng();
+
+    // A whole picture that takes far longer than the time-out, and one that stops coming.
+    server->setReply ("/slow.png", Reply::trickle (png, 64, 50));
+    server->setReply ("/stalled.png", Reply::stallAfter (png, 1000));
+
+    AsyncImageDownloader::Limits limits;
+    limits.timeoutMs = 400;
+
+    for (const auto* path : { "/slow.png", "/stalled.png" })
+    {
+        Delivery delivery;
+        AsyncImageDownloader downloader (server->getUrl (path), delivery.callback(), limits);
+        ASSERT_TRUE (downloader.waitForThreadToExit (10000)) << path;
+
+        const std::lock_guard<std::mutex> lock (delivery.mutex);
+        ASSERT_EQ (delivery.calls, 1) << path;
+        EXPECT_FALSE (delivery.image.isValid()) << path;
+    }
+
+    EXPECT_TRUE (server->waitUntilIdle());
+}
+
+TEST_F (PictureBodies, NoResponseByTheTimeOutCallsNothing)
+{
+    server->setReply ("/never", LoopbackHttpServer::Reply::silent());
+
+    AsyncImageDownloader::Limits limits;
+    limits.timeoutMs = 300;
+
+    Delivery delivery;
+    AsyncImageDownloader downloader (server->getUrl ("/never"), delivery.callback(), limits);
+    ASSERT_TRUE (downloader.waitForThreadToExit (10000));
+
+    const std::lock_guard<std::mutex> lock (delivery.mutex);
+    EXPECT_EQ (delivery.calls, 0);
+}
+
+TEST_F (PictureBodies, DestroyingAWorkerMidBodyEndsItsTransfer)
+{
+    for (const auto* path : { "/endless", "/slow-endless" })
+    {
+        server->setReply ("/slow-endless", LoopbackHttpServer::Reply::trickle (LoopbackHttpServer::makeBody (1 << 20), 16, 20));
+        ASSERT_TRUE (server->waitUntilIdle());
+
+        Delivery delivery;
+        auto downloader = std::make_unique<AsyncImageDownloader> (server->getUrl (path), delivery.callback());
+        ASSERT_TRUE (testing_support::waitWithoutPumping ([&] { return server->getActiveConnections() == 1; }, 5000)) << path;
+
+        downloader.reset();
+
+        // The connection is gone without waiting for a time-out.
+        EXPECT_TRUE (server->waitUntilIdle (2000)) << path;
+
+        const std::lock_guard<std::mutex> lock (delivery.mutex);
+        EXPECT_EQ (delivery.calls, 0) << path;
+    }
 }
