@@ -30,10 +30,10 @@ namespace
 
         /** Runs the loop until the given time after the start, or until more than count
             outcomes have come: time for a stray delivery to show. */
-        void stayQuietUntil (double millisecondsAfterStart, int count) const
+        void stayQuietUntil (double untilMs, int count) const
         {
-            pumpUntil ([=] { return elapsed() >= millisecondsAfterStart || texts.size() > count; },
-                       (int) juce::jmax (0.0, millisecondsAfterStart - elapsed()) + 100);
+            pumpUntil ([=] { return elapsed() >= untilMs || texts.size() > count; },
+                       (int) juce::jmax (0.0, untilMs - elapsed()) + 100);
         }
 
         std::function<void (const juce::String&)> recorder()
@@ -126,7 +126,7 @@ TEST_P (FetchOutcome, IsDeliveredOnceOnTheMessageThread)
     if (outcomes.texts == juce::StringArray { "Error TIMEOUT" })
     {
         EXPECT_GE (outcomes.millisecondsAfterStart[0], 1900.0);
-        EXPECT_LT (outcomes.millisecondsAfterStart[0], 3000.0);
+        EXPECT_LT (outcomes.millisecondsAfterStart[0], 2900.0);
     }
 }
 
