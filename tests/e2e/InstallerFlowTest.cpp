@@ -199,10 +199,18 @@ namespace
         }
 
         /** Clicks a tile and waits for the question, so that the key that answers it
-            lands on the box. */
+            lands on the box. A click that Xlib has read into its queue during a repaint
+            waits there for the next event (see closeAndWait): if the question is slow to
+            come, the pointer moves a little within the tile, as a user's would. */
         static bool askForTile (XDisplay& display, Window window, int gridPosition)
         {
-            clickAt (window, tileOrigin (gridPosition) + juce::Point<int> (162, 121));
+            const auto centre = tileOrigin (gridPosition) + juce::Point<int> (162, 121);
+            clickAt (window, centre);
+
+            if (waitForBox (display, window, Box::confirmation, 2000))
+                return true;
+
+            xdotool ({ "mousemove", "--window", juce::String ((juce::int64) window), juce::String (centre.x + 2), juce::String (centre.y) });
             return waitForBox (display, window, Box::confirmation);
         }
 
@@ -302,12 +310,19 @@ TEST_F (InstallerFlowOnScreen, WithRunInstallerOffTheDownloadIsRevealed)
     ASSERT_NE (window, 0u);
     ASSERT_EQ (waitForTiles (display, window).size(), 1024u * 768u);
 
-    // RUN INSTALLER, on by default: its knob slides over the green left half.
+    // RUN INSTALLER, on by default: the knob slides from its right half over the green
+    // left half, and the body turns clear.
     const juce::Point<int> runInstaller { 11, 688 };
-    auto runInstallerOn = [&] { return pixelAt (display.grab (window, 1024, 768), runInstaller + juce::Point<int> (8, 15)) == 0x80F080; };
-    ASSERT_TRUE (runInstallerOn());
+    auto switchShows = [&] (juce::uint32 left, juce::uint32 right)
+    {
+        const auto pixels = display.grab (window, 1024, 768);
+        return pixelAt (pixels, runInstaller + juce::Point<int> (8, 15)) == left
+            && pixelAt (pixels, runInstaller + juce::Point<int> (110, 15)) == right;
+    };
+
+    ASSERT_TRUE (switchShows (0x80F080, 0x808080));
     clickAt (window, runInstaller + juce::Point<int> (60, 15));
-    ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! runInstallerOn(); }, 5000));
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return switchShows (0x808080, 0xF0F0F0); }, 5000));
 
     ASSERT_TRUE (askForTile (display, window, 2));
     press ("Return");
