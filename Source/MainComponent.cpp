@@ -192,6 +192,17 @@ void MainComponent::handleInterfaceEvent (const juce::String&, const juce::Strin
 
 void MainComponent::chooseDownloadFolder()
 {
+    if (folderChooserStandIn != nullptr)
+    {
+        juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<MainComponent> (this)]
+        {
+            if (safeThis != nullptr && safeThis->folderChooserStandIn != nullptr)
+                safeThis->downloadFolderChosen (safeThis->folderChooserStandIn());
+        });
+
+        return;
+    }
+
     folderChooser = std::make_unique<juce::FileChooser> ("Select Destination Directory",
                                                          juce::File::getSpecialLocation (juce::File::userDesktopDirectory),
                                                          juce::String(), true, false, this);

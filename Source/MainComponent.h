@@ -74,6 +74,12 @@ public:
     /** The product name of the interface description, or an empty string without one. */
     juce::String getInterfaceProductName() const;
 
+    /** When set, asked for the download folder in place of the system's folder chooser:
+        it returns the chosen folder, or nothing for a cancel. The answer arrives on the
+        message thread after the switch's click has been handled, as the chooser's does.
+        Lets tests answer the chooser. */
+    std::function<juce::Array<juce::File>()> folderChooserStandIn;
+
     //==============================================================================
     // Read-only views for the window and for tests.
     PluginUI* getInterface() const noexcept { return ui.get(); }

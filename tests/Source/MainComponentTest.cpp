@@ -37,6 +37,27 @@ namespace
             return label != nullptr ? label->getText() : juce::String ("(no label)");
         }
 
+        /** The folder stored in the settings file, as the file holds it now. */
+        juce::String savedDownloadFolder() const
+        {
+            if (const auto xml = juce::parseXML (settingsFile().loadFileAsString()))
+                for (const auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+                    if (value->getStringAttribute ("name") == MainComponent::downloadFolderKey)
+                        return value->getStringAttribute ("val");
+
+            return {};
+        }
+
+        static juce::Button* customPathSwitch (MainComponent& main)
+        {
+            return dynamic_cast<juce::Button*> (main.getInterface()->getChildComponentByID ("btn_UseCustomPath"));
+        }
+
+        static juce::String temporaryFolder()
+        {
+            return juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+        }
+
         TemporaryFolder homeFolder, applications;
         juce::File home { homeFolder.getFolder() };
         ScopedEnvironmentVariable homeSetting { "HOME", home.getFullPathName() };
@@ -610,4 +631,207 @@ TEST_F (MainComponentCatalogueTest, ClosingDuringAnUnpackStopsItAndLaunchesNothi
     EXPECT_TRUE (xdgOpen.getCalls().isEmpty()) << "no installer, no folder shown after the window has gone";
     EXPECT_TRUE (temporary.getChildFile ("big.zip").existsAsFile()) << "a stopped unpack keeps its archive";
     EXPECT_FALSE (folder.getChildFile ("payload.bin").exists());
+}
+
+TEST_F (MainComponentTest, AChosenFolderIsShownUsedAndSaved)
+{
+    TemporaryFolder chosen;
+    const auto expected = chosen.getFolder().getFullPathName() + "/";
+
+    {
+        MainComponent main (juce::StringArray {});
+        int asked = 0;
+        main.folderChooserStandIn = [&]
+        {
+            ++asked;
+            return juce::Array<juce::File> { chosen.getFolder() };
+        };
+
+        auto* customPath = customPathSwitch (main);
+        ASSERT_NE (customPath, nullptr);
+        customPath->setToggleState (true, juce::sendNotification);   // what a click on the switch does
+
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return main.getDownloadFolder() == expected; }));
+        EXPECT_EQ (asked, 1);
+        EXPECT_EQ (labelText (main, "lbl_CustomPath"), "Download to: " + expected);
+        EXPECT_TRUE (customPath->getToggleState());
+
+        // The settings file is written a few seconds after the change.
+        EXPECT_TRUE (testing_support::pumpUntil ([&] { return savedDownloadFolder() == expected; }, 10000))
+            << settingsFile().loadFileAsString();
+    }
+
+    // The next start downloads there again.
+    MainComponent next (juce::StringArray {});
+    EXPECT_EQ (next.getDownloadFolder(), expected);
+    EXPECT_TRUE (customPathSwitch (next)->getToggleState());
+}
+
+TEST_F (MainComponentTest, CancellingTheChooserSwitchesTheCustomPathBackOff)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String saved;
+    };
+
+    const Case cases[] = {
+        { "nothing saved", {} },
+        { "a folder saved earlier", "/srv/downloads/" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        settingsFile().deleteFile();
+
+        if (c.saved.isNotEmpty())
+            saveDownloadFolder (c.saved);
+
+        MainComponent main (juce::StringArray {});
+        int asked = 0;
+        main.folderChooserStandIn = [&]
+        {
+            ++asked;
+            return juce::Array<juce::File>();
+        };
+
+        // Every event the handler receives, on its way to it.
+        juce::StringArray events;
+        auto* ui = main.getInterface();
+        ui->valueCallback = [&events, handler = ui->valueCallback] (const juce::String& code, const juce::String& id, double value)
+        {
+            events.add (id + "=" + juce::String (value));
+            handler (code, id, value);
+        };
+
+        auto* customPath = customPathSwitch (main);
+        ASSERT_NE (customPath, nullptr);
+
+        // A saved folder shows the switch on: the user switches it off first.
+        if (customPath->getToggleState())
+            customPath->setToggleState (false, juce::sendNotification);
+
+        customPath->setToggleState (true, juce::sendNotification);
+        const auto eventsBeforeTheAnswer = events;
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return asked == 1 && ! customPath->getToggleState(); }));
+
+        EXPECT_EQ (main.getDownloadFolder(), temporaryFolder());
+        EXPECT_EQ (labelText (main, "lbl_CustomPath"), MainComponent::temporaryFolderText);
+        EXPECT_EQ (events, eventsBeforeTheAnswer) << "switched off without telling the handler";
+        EXPECT_EQ (savedDownloadFolder(), c.saved);
+    }
+}
+
+TEST_F (MainComponentCatalogueTest, AConfirmedExtraFileIsCountedAndDownloaded)
+{
+    testing_support::RecordingProgram xdgOpen ("xdg-open");
+    TemporaryFolder downloads;
+    saveDownloadFolder (downloads.getFolder().getFullPathName());
+
+    const auto manual = LoopbackHttpServer::makeBody (70000);
+    const auto notes = LoopbackHttpServer::makeBody (3000);
+    server.setReply ("/files/manual.pdf", LoopbackHttpServer::Reply::ok (manual));
+    server.setReply ("/files/notes.txt", LoopbackHttpServer::Reply::ok (notes));
+    serveCatalogue (LoopbackHttpServer::Reply::text (
+        "<Downloads BaseURL=\"" + server.getUrl ("/files/") + "\">"
+        "<File DIDN=\"31\" CAT=\"5\" Linux=\"1\" FileURL=\"manual.pdf?v=2\">Manual</File>"
+        "<File DIDN=\"32\" CAT=\"5\" Linux=\"1\" FileURL=\"notes.txt\">Notes</File></Downloads>"));
+
+    struct Case
+    {
+        int index;
+        const char* text;
+        const char* fileName;
+        const char* otherFile;
+        const char* counter;
+        juce::MemoryBlock bytes;
+    };
+
+    const Case cases[] = {
+        { 0, "Manual - Linux", "manual.pdf", "/files/notes.txt", "/site/?a=dl&b=31", manual },
+        { 1, "Notes - Linux", "notes.txt", "/files/manual.pdf", "/site/?a=dl&b=32", notes },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.fileName);
+        const auto callsBefore = xdgOpen.getCalls().size();
+        const auto requestsBefore = server.getRequests().size();
+
+        MainComponent main (juce::StringArray {});
+        ASSERT_TRUE (waitForTheReply (main));
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! main.getDialog()->isVisible(); }, 2000));
+
+        auto* combo = dynamic_cast<TvoCustomComboBox*> (main.getInterface()->getChildComponentByID ("cmb_SelectExtraFile"));
+        ASSERT_NE (combo, nullptr);
+        combo->setSelectedId (c.index);
+
+        send (main, "btn_DownloadExtraFile", 0.0);
+        ASSERT_EQ (main.getDialog()->mode, TvoDialogWindow::confirmation);
+        EXPECT_TRUE (main.getDialog()->text.endsWith (c.text));
+        main.getDialog()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey), main.getDialog());
+
+        // RUN INSTALLER is on: the finished file is opened with its application.
+        const auto target = downloads.getChildFile (c.fileName);
+        ASSERT_TRUE (xdgOpen.waitForCalls (callsBefore + 1, 10000));
+        EXPECT_EQ (xdgOpen.getCalls()[callsBefore], juce::StringArray (target.getFullPathName()));
+
+        juce::MemoryBlock onDisk;
+        ASSERT_TRUE (target.loadFileAsData (onDisk));
+        EXPECT_TRUE (onDisk == c.bytes);
+
+        // The counter request names the entry; the other entry is not fetched.
+        EXPECT_TRUE (testing_support::pumpUntil ([&] { return server.getRequests().contains (c.counter); }))
+            << server.getRequests().joinIntoString (" ");
+
+        auto requests = server.getRequests();
+        requests.removeRange (0, requestsBefore);
+
+        for (const auto& r : requests)
+            EXPECT_FALSE (r.startsWith (c.otherFile)) << r;
+    }
+}
+
+TEST_F (MainComponentCatalogueTest, SwitchingShowExtraOffClosesAnOpenListFirst)
+{
+    // The list closes only while its combo is on screen.
+    if (! testing_support::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    serveCatalogue (LoopbackHttpServer::Reply::text (
+        "<Downloads BaseURL=\"" + server.getUrl ("/files/") + "\">"
+        "<File CAT=\"5\" Linux=\"1\" FileURL=\"manual.pdf\">Manual</File>"
+        "<File CAT=\"5\" Linux=\"1\" FileURL=\"notes.txt\">Notes</File></Downloads>"));
+
+    MainComponent main (juce::StringArray {});
+    main.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    main.setVisible (true);
+    ASSERT_TRUE (waitForTheReply (main));
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! main.getDialog()->isVisible(); }, 2000));
+
+    auto* combo = dynamic_cast<TvoCustomComboBox*> (main.getInterface()->getChildComponentByID ("cmb_SelectExtraFile"));
+    ASSERT_NE (combo, nullptr);
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+
+    // Only the handler may close the list here: a focus change (another test's window)
+    // would close it as well.
+    juce::Desktop::getInstance().removeFocusChangeListener (combo);
+
+    send (main, "btn_ShowExtraFiles", 1.0);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return combo->isShowing() && ! animator.isAnimating (combo); }));
+
+    combo->Show();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return combo->isOpen; }));
+
+    send (main, "btn_ShowExtraFiles", 0.0);
+
+    // The list has begun to shrink away before its combo went.
+    EXPECT_TRUE (animator.isAnimating (&combo->listViewport));
+    EXPECT_EQ (animator.getComponentDestination (&combo->listViewport).getHeight(), 0);
+
+    EXPECT_TRUE (testing_support::pumpUntil ([&]
+    {
+        return ! combo->isOpen && combo->listViewport.getParentComponent() == nullptr && ! combo->isVisible();
+    }));
 }

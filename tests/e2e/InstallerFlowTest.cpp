@@ -154,6 +154,52 @@ namespace
             xdotool ({ "key", key });
         }
 
+        //==============================================================================
+        /** What the dialog box shows, told apart by its buttons. */
+        enum class Box { noButtons, notice, confirmation };
+
+        static juce::uint32 pixelAt (const std::vector<juce::uint32>& pixels, juce::Point<int> p)
+        {
+            return pixels.size() == 1024u * 768u ? pixels[(size_t) (p.y * 1024 + p.x)] : 0xFFFFFFFFu;
+        }
+
+        static Box boxIn (const std::vector<juce::uint32>& pixels)
+        {
+            // The box is 400 x 200 at scale 1.25, centred at (262, 259). Its buttons, 120
+            // wide, lie in the row from 160 to 190 of the box: a notice's OK from 140, a
+            // confirmation's OK from 40 and its Cancel from 240. Each face is one colour
+            // away from its centred text.
+            constexpr juce::uint32 face = 0x404244;
+            auto faceAt = [&] (int boxX) { return pixelAt (pixels, { 262 + (boxX * 5) / 4, 259 + (164 * 5) / 4 }) == face; };
+
+            const auto confirmationOk = faceAt (50), noticeOk = faceAt (170), cancel = faceAt (350);
+
+            if (confirmationOk && cancel && ! noticeOk)
+                return Box::confirmation;
+
+            if (noticeOk && ! confirmationOk && ! cancel)
+                return Box::notice;
+
+            return Box::noButtons;
+        }
+
+        /** Waits until the window shows the box with these buttons, fully faded in. */
+        static bool waitForBox (XDisplay& display, Window window, Box kind, int timeoutMs = 15000)
+        {
+            return testing_support::pumpUntil ([&] { return boxIn (display.grab (window, 1024, 768)) == kind; }, timeoutMs);
+        }
+
+        /** Clicks a tile and waits for the question, so that the key that answers it
+            lands on the box. A click that Xlib has read into its queue during a repaint
+            waits there for the next event (see closeAndWait): if the question is slow to
+            come, the pointer moves a little within the tile, as a user's would. */
+        static bool askForTile (XDisplay& display, Window window, int gridPosition)
+        {
+            const auto centre = tileOrigin (gridPosition) + juce::Point<int> (162, 121);
+            clickAt (window, centre);
+            return waitForBox (display, window, Box::confirmation);
+        }
+
         juce::MemoryBlock velvet = packageBytes ("velvet"), loom = packageBytes ("loom"), drift = packageBytes ("drift");
         LoopbackHttpServer server;
         TemporaryFolder applications, temporary;
@@ -212,8 +258,7 @@ TEST_F (InstallerFlowOnScreen, TilesShowTheirStateAndAConfirmedClickDownloadsAnd
     EXPECT_FALSE (captionHas (pixels, 2, 0x008000));  // Drift Echo: current
     EXPECT_FALSE (captionHas (pixels, 2, 0xFF0000));
 
-    clickAt (window, tileOrigin (2) + juce::Point<int> (162, 121));
-    testing_support::pump (500);
+    ASSERT_TRUE (askForTile (display, window, 2));
     press ("Return");
 
     ASSERT_TRUE (xdgOpen.waitForCalls (1, 20000));
@@ -237,8 +282,7 @@ TEST_F (InstallerFlowOnScreen, ClosingRightAfterADownloadThatEndsAtOnceQuitsEver
         ASSERT_NE (window, 0u);
         ASSERT_EQ (waitForTiles (display, window).size(), 1024u * 768u);
 
-        clickAt (window, tileOrigin (2) + juce::Point<int> (162, 121));
-        testing_support::pump (500);
+        ASSERT_TRUE (askForTile (display, window, 2));
         press ("Return");
 
         ASSERT_TRUE (xdgOpen.waitForCalls (attempt, 20000));
@@ -254,16 +298,17 @@ TEST_F (InstallerFlowOnScreen, EscapeCancelsAndNothingIsDownloaded)
     ASSERT_NE (window, 0u);
     ASSERT_EQ (waitForTiles (display, window).size(), 1024u * 768u);
 
-    clickAt (window, tileOrigin (0) + juce::Point<int> (162, 121));
-    testing_support::pump (500);
+    ASSERT_TRUE (askForTile (display, window, 0));
     press ("Escape");
-    testing_support::pump (1500);
+    ASSERT_TRUE (waitForBox (display, window, Box::noButtons));
+
+    // A confirmed download would have connected before the box went; the program's end
+    // leaves no doubt.
+    EXPECT_EQ (closeAndWait (display, window, program), std::optional<int> (0));
 
     EXPECT_EQ (server.countRequests ("/files/velvet-keys.pkg"), 0);
     EXPECT_FALSE (temporary.getChildFile ("velvet-keys.pkg").exists());
     EXPECT_TRUE (xdgOpen.getCalls().isEmpty());
-
-    EXPECT_EQ (closeAndWait (display, window, program), std::optional<int> (0));
 }
 
 TEST_F (InstallerFlowOnScreen, WithRunInstallerOffTheDownloadIsRevealed)
@@ -274,10 +319,21 @@ TEST_F (InstallerFlowOnScreen, WithRunInstallerOffTheDownloadIsRevealed)
     ASSERT_NE (window, 0u);
     ASSERT_EQ (waitForTiles (display, window).size(), 1024u * 768u);
 
-    clickAt (window, { 11 + 60, 688 + 15 });   // RUN INSTALLER
-    testing_support::pump (500);
-    clickAt (window, tileOrigin (2) + juce::Point<int> (162, 121));
-    testing_support::pump (500);
+    // RUN INSTALLER, on by default: the knob slides from its right half over the green
+    // left half, and the body turns clear.
+    const juce::Point<int> runInstaller { 11, 688 };
+    auto switchShows = [&] (juce::uint32 left, juce::uint32 right)
+    {
+        const auto pixels = display.grab (window, 1024, 768);
+        return pixelAt (pixels, runInstaller + juce::Point<int> (8, 15)) == left
+            && pixelAt (pixels, runInstaller + juce::Point<int> (110, 15)) == right;
+    };
+
+    ASSERT_TRUE (switchShows (0x80F080, 0x808080));
+    clickAt (window, runInstaller + juce::Point<int> (60, 15));
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return switchShows (0x808080, 0xF0F0F0); }, 5000));
+
+    ASSERT_TRUE (askForTile (display, window, 2));
     press ("Return");
 
     ASSERT_TRUE (xdgOpen.waitForCalls (1, 20000));
@@ -296,19 +352,65 @@ TEST_F (InstallerFlowOnScreen, ADownServerShowsTheNoticeAndTheWindowKeepsWorking
     const auto window = display.findWindowOf (program.getPid(), 20000);
     ASSERT_NE (window, 0u);
 
-    // The busy box gives way to the notice after the two-second give-up; it has an OK button.
-    auto boxShows = [&]
-    {
-        const auto pixels = display.grab (window, 1024, 768);
-        return pixels.size() == 1024u * 768u && pixels[(size_t) (300 * 1024 + 740)] != 0xF0F0F0;
-    };
+    // The busy box, which has no buttons, gives way to the notice with its OK button
+    // after the two-second give-up.
+    ASSERT_TRUE (waitForBox (display, window, Box::notice));
 
-    testing_support::pump (3500);
-    ASSERT_TRUE (boxShows());
+    // Any box at all, busy or notice, covers this point.
+    auto someBoxShows = [&] { return pixelAt (display.grab (window, 1024, 768), { 740, 300 }) != 0xF0F0F0; };
+    ASSERT_TRUE (someBoxShows());
 
     clickAt (window, { 512, 300 });   // gives the window the focus
     press ("Return");
-    EXPECT_TRUE (testing_support::pumpUntil ([&] { return ! boxShows(); }, 3000));
+
+    // Well before the notice would close itself (about 6.6 s after it opened).
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return ! someBoxShows(); }, 3000));
 
     EXPECT_EQ (closeAndWait (display, window, program), std::optional<int> (0));
+}
+
+TEST_F (InstallerFlowOnScreen, UnattendedOtherFileIsOpenedAndTheProgramQuits)
+{
+    const auto document = packageBytes ("tape atelier");
+    server.setReply ("/files/tape-atelier.dmg", LoopbackHttpServer::Reply::ok (document));
+    server.setReply ("/site/xmldownloads.asp", LoopbackHttpServer::Reply::text (
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?><Downloads BaseURL=\"" + server.getUrl ("/files/") + "\">"
+        "<File DIDN=\"4\" CAT=\"1\" Installer=\"1\" Mac=\"1\" VersionString=\"3.1\" FileURL=\"tape-atelier.dmg\">Tape Atelier</File>"
+        "</Downloads>"));
+
+    RunningProgram program (juce::StringArray { "atelier" });
+
+    EXPECT_EQ (program.waitForExit (30000), std::optional<int> (0));
+
+    // Neither a package nor an archive: handed to its application, and the program did not wait.
+    const auto file = temporary.getChildFile ("tape-atelier.dmg");
+    ASSERT_TRUE (xdgOpen.waitForCalls (1));
+    ASSERT_EQ (xdgOpen.getCalls().size(), 1);
+    EXPECT_EQ (xdgOpen.getCalls()[0], juce::StringArray (file.getFullPathName()));
+
+    juce::MemoryBlock onDisk;
+    ASSERT_TRUE (file.loadFileAsData (onDisk));
+    EXPECT_EQ (onDisk, document);
+    EXPECT_TRUE (server.getRequests().contains ("/site/?a=dl&b=4"));
+}
+
+TEST_F (InstallerFlowOnScreen, ClosingTheWindowDuringADownloadQuitsAtOnce)
+{
+    // The file stops coming after its first bytes and the connection stays open.
+    server.setReply ("/files/drift-echo.pkg", LoopbackHttpServer::Reply::stallAfter (drift, 65536));
+
+    XDisplay display;
+    RunningProgram program;
+    const auto window = display.findWindowOf (program.getPid(), 20000);
+    ASSERT_NE (window, 0u);
+    ASSERT_EQ (waitForTiles (display, window).size(), 1024u * 768u);
+
+    ASSERT_TRUE (askForTile (display, window, 2));
+    press ("Return");
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return server.countRequests ("/files/drift-echo.pkg") == 1; }, 10000));
+
+    // The download would be given up as stalled only some sixteen seconds from now: a
+    // program that waited for it would not end within closeAndWait's time.
+    EXPECT_EQ (closeAndWait (display, window, program), std::optional<int> (0));
+    EXPECT_TRUE (xdgOpen.getCalls().isEmpty());
 }

@@ -83,23 +83,39 @@ TEST_F (DownloadCleanUpTest, ARecordedDownloadIsDeletedOnlyAfterTheGracePeriod)
 TEST_F (DownloadCleanUpTest, FilesThatAreNotTheRecordedTemporaryDownloadAreNeverDeleted)
 {
     const auto inCustom = download (custom, "setup.pkg");
-    const auto replaced = download (temporary, "replaced.pkg", "first");
+    const auto longer = download (temporary, "longer.pkg", "first");
+    const auto sameSize = download (temporary, "same-size.pkg", "first");
     const auto swapped = download (temporary, "swapped.pkg");
     const auto nested = download (temporary.getChildFile ("Tool_INSTALLER"), "inner.pkg");
+
+    // Whole seconds, which is what the file system keeps when a time is set.
+    const juce::Time written (2024, 5, 1, 11, 0);
+
+    for (const auto& f : { longer, sameSize })
+        ASSERT_TRUE (f.setLastModificationTime (written));
 
     EXPECT_FALSE (cleanUp.schedule (inCustom, launcherEnd)) << "a folder the user chose";
     EXPECT_FALSE (cleanUp.schedule (nested, launcherEnd)) << "not directly in the temporary folder";
     EXPECT_FALSE (cleanUp.schedule (temporary.getChildFile ("missing.pkg"), launcherEnd));
-    ASSERT_TRUE (cleanUp.schedule (replaced, launcherEnd));
+    ASSERT_TRUE (cleanUp.schedule (longer, launcherEnd));
+    ASSERT_TRUE (cleanUp.schedule (sameSize, launcherEnd));
     ASSERT_TRUE (cleanUp.schedule (swapped, launcherEnd));
 
-    // A new download of the same name, and a file swapped for a link, are someone else's now.
-    replaced.replaceWithText ("second, longer download");
+    // A new download of the same name is someone else's now, told apart by its size
+    // alone, or by its modification time alone: the times are set, so that neither case
+    // depends on whether two writes fall within one tick of the file system's clock.
+    longer.replaceWithText ("second, longer download");
+    ASSERT_TRUE (longer.setLastModificationTime (written));
+    sameSize.replaceWithText ("other");
+    ASSERT_TRUE (sameSize.setLastModificationTime (written + juce::RelativeTime::seconds (1.0)));
+
+    // ... and so is a file swapped for a link.
     swapped.deleteFile();
     ASSERT_TRUE (juce::File::createSymbolicLink (swapped, inCustom.getFullPathName(), false));
 
     EXPECT_EQ (cleanUp.removeDue (launcherEnd + juce::RelativeTime::days (2)), 0);
-    EXPECT_EQ (replaced.loadFileAsString(), "second, longer download");
+    EXPECT_EQ (longer.loadFileAsString(), "second, longer download");
+    EXPECT_EQ (sameSize.loadFileAsString(), "other");
     EXPECT_TRUE (inCustom.existsAsFile());
     EXPECT_TRUE (nested.existsAsFile());
     EXPECT_TRUE (cleanUp.getPending().isEmpty()) << "changed files are forgotten";
@@ -199,8 +215,9 @@ TEST_F (DownloadCleanUpTest, TheWatchEndsWithTheLauncherAndRecordsOnlyTemporaryD
         EXPECT_EQ (watch.tick(), InstallerWatch::Tick::running);
         EXPECT_TRUE (cleanUp.getPending().isEmpty());
 
-        juce::Thread::sleep (800);
-        EXPECT_EQ (watch.tick(), c.end);
+        auto tick = InstallerWatch::Tick::running;
+        EXPECT_TRUE (testing_support::waitWithoutPumping ([&] { return (tick = watch.tick()) != InstallerWatch::Tick::running; }));
+        EXPECT_EQ (tick, c.end);
         EXPECT_FALSE (watch.isWatching());
         EXPECT_EQ (watch.tick(), InstallerWatch::Tick::idle) << "the watch is over";
 
@@ -233,7 +250,8 @@ TEST_F (DownloadCleanUpTest, ANewWatchReplacesTheOldOneAndKeepsItsDownloadForCle
     watch.watch (startSleeping ("0.2"), second, true, "TVRX");
     EXPECT_TRUE (cleanUp.getPending().contains (first));
 
-    juce::Thread::sleep (500);
-    EXPECT_EQ (watch.tick(), InstallerWatch::Tick::endedQuit) << "only the new launcher is watched";
+    auto tick = InstallerWatch::Tick::running;
+    EXPECT_TRUE (testing_support::waitWithoutPumping ([&] { return (tick = watch.tick()) != InstallerWatch::Tick::running; }));
+    EXPECT_EQ (tick, InstallerWatch::Tick::endedQuit) << "only the new launcher is watched";
     EXPECT_TRUE (cleanUp.getPending().contains (second));
 }

@@ -21,6 +21,22 @@ namespace
         bool allOnMessageThread = true;
         double start = juce::Time::getMillisecondCounterHiRes();
 
+        double elapsed() const { return juce::Time::getMillisecondCounterHiRes() - start; }
+
+        /** Waits for this many outcomes, however long a busy machine takes to bring them. */
+        bool waitFor (int count, int timeoutMs = 10000) const
+        {
+            return pumpUntil ([this, count] { return texts.size() >= count; }, timeoutMs);
+        }
+
+        /** Runs the loop until the given time after the start, or until more than count
+            outcomes have come: time for a stray delivery to show. */
+        void stayQuietUntil (double untilMs, int count) const
+        {
+            pumpUntil ([=] { return elapsed() >= untilMs || texts.size() > count; },
+                       (int) juce::jmax (0.0, untilMs - elapsed()) + 100);
+        }
+
         std::function<void (const juce::String&)> recorder()
         {
             return [this] (const juce::String& text)
@@ -96,17 +112,22 @@ TEST_P (FetchOutcome, IsDeliveredOnceOnTheMessageThread)
 
     Outcomes outcomes;
     AsyncHttpStringGet worker (address, outcomes.recorder(), 2);
+    const auto expected = toStrings (GetParam().expected);
 
-    // Long enough for the give-up tick: a delivered outcome must have stopped it.
-    pump (2600);
+    ASSERT_TRUE (outcomes.waitFor (expected.size())) << "nothing arrived";
 
-    EXPECT_EQ (outcomes.texts, toStrings (GetParam().expected));
+    // Then nothing more: not the give-up tick, which a delivered body must have stopped,
+    // nor a second "Error TIMEOUT" a tick later.
+    outcomes.stayQuietUntil (juce::jmax (2600.0, outcomes.millisecondsAfterStart.getLast() + 1100.0), expected.size());
+
+    EXPECT_EQ (outcomes.texts, expected);
     EXPECT_TRUE (outcomes.allOnMessageThread);
 
+    // The give-up comes with the second one-second tick, not before and not a tick later.
     if (outcomes.texts == juce::StringArray { "Error TIMEOUT" })
     {
         EXPECT_GE (outcomes.millisecondsAfterStart[0], 1900.0);
-        EXPECT_LT (outcomes.millisecondsAfterStart[0], 2600.0);
+        EXPECT_LT (outcomes.millisecondsAfterStart[0], 2900.0);
     }
 }
 
@@ -168,7 +189,11 @@ TEST (AsyncHttpStringGet, ReplacingTheWorkerDropsTheOldCallback)
     ASSERT_FALSE (request->isRequestRunning());
 
     request = std::make_unique<AsyncHttpStringGet> (server.getUrl ("/new"), current.recorder(), 2);
-    pump (2600);
+    ASSERT_TRUE (current.waitFor (1));
+
+    // The slow reply has been sent, and the replaced workers' give-up time has passed.
+    EXPECT_TRUE (server.waitUntilIdle (5000));
+    old.stayQuietUntil (2600.0, 0);
 
     EXPECT_TRUE (old.texts.isEmpty());
     EXPECT_TRUE (posted.texts.isEmpty());
@@ -246,8 +271,9 @@ TEST (AsyncHttpStringGet, RefusesAServerWithAnUntrustedCertificate)
 
     Outcomes outcomes;
     AsyncHttpStringGet worker (tls.getUrl ("/"), outcomes.recorder(), 2);
-    pump (2600);
 
+    // A body accepted over the untrusted connection would come long before the give-up.
+    ASSERT_TRUE (outcomes.waitFor (1));
     EXPECT_EQ (outcomes.texts, juce::StringArray { "Error TIMEOUT" });
 }
 

@@ -54,7 +54,17 @@ TEST (SquareButton, WithoutAHandlerAMouseUpDoesNothing)
 {
     SquareButton button ("OK", 0);
     button.setSize (120, 30);
+    int clicks = 0;
+    button.onClick = [&] { ++clicks; };
+
+    EXPECT_NO_THROW (button.mouseUp (testing_support::makeMouseEvent (button)));
+    EXPECT_EQ (clicks, 0);
+
+    // A handler set afterwards takes effect at the next mouse-up.
+    int mouseUps = 0;
+    button.onMouseUp = [&] (const juce::MouseEvent&) { ++mouseUps; };
     button.mouseUp (testing_support::makeMouseEvent (button));
+    EXPECT_EQ (mouseUps, 1);
 }
 
 TEST (SquareButton, ShowsItsNameOnAFlatDarkFaceWithAPointingHand)

@@ -106,6 +106,11 @@ TEST_F (SingleFrameImgButtonMouse, UnsetCallbackIsSkipped)
     SingleFrameImgButton button { juce::Image() };
     button.setBounds (0, 0, 30, 20);
     MouseDriver mouse (button);
+    EXPECT_NO_THROW (mouse.click ({ 10, 10 }));
+
+    // A callback set afterwards takes effect at the next click.
+    int clicks = 0;
+    button.onClick = [&] { ++clicks; };
     mouse.click ({ 10, 10 });
-    SUCCEED();
+    EXPECT_EQ (clicks, 1);
 }

@@ -367,7 +367,10 @@ TEST_F (TvoRockerSwitchClicks, PopupClicksAndDisabledSwitchChangeNothing)
 TEST_F (TvoRockerSwitchClicks, StateFromCodeShowsAtOnceAfterAClick)
 {
     // The mouse stays where it clicked; the press must not linger and hide later changes.
+    // A window taking the focus or the pointer leaving would release it as well, so the
+    // release is checked at once, before the loop can deliver either.
     clickAtCentre();
+    EXPECT_NE (s.getState(), juce::Button::buttonDown);
     ASSERT_TRUE (testing_support::pumpUntil ([this] { return ! s.isTimerRunning(); }));
 
     s.setToggleState (false, juce::dontSendNotification);
