@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 
 #include "Install/ArchiveUnpacker.h"
+#include "LinksLeadingOut.h"
 
 #include <climits>
 #include <cstdlib>
@@ -55,47 +56,6 @@ namespace
         juce::File victim = outside.getChildFile ("victim.txt");
         juce::File archive = downloads.getChildFile ("Tool.zip");
     };
-
-    /** True when every link in the folder that the system can follow ends inside it. */
-    bool linksStayInside (const juce::File& folder)
-    {
-        char resolvedFolder[PATH_MAX];
-
-        if (::realpath (folder.getFullPathName().toRawUTF8(), resolvedFolder) == nullptr)
-            return false;
-
-        const juce::String inside (resolvedFolder);
-        juce::Array<juce::File> folders { folder };
-
-        while (! folders.isEmpty())
-        {
-            const auto current = folders.removeAndReturn (0);
-
-            for (const auto& e : juce::RangedDirectoryIterator (current, false, "*", juce::File::findFilesAndDirectories))
-            {
-                const auto item = e.getFile();
-                struct stat info {};
-
-                if (::lstat (item.getFullPathName().toRawUTF8(), &info) != 0)
-                    continue;
-
-                if (S_ISDIR (info.st_mode))
-                    folders.add (item);
-
-                char resolved[PATH_MAX];
-
-                if (S_ISLNK (info.st_mode) && ::realpath (item.getFullPathName().toRawUTF8(), resolved) != nullptr)
-                {
-                    const juce::String path (resolved);
-
-                    if (path != inside && ! path.startsWith (inside + "/"))
-                        return false;
-                }
-            }
-        }
-
-        return true;
-    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -115,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     fuzz_support::require (sandbox.outsideTheFolder (folder) == before, "nothing is written outside the archive's folder");
     fuzz_support::require (sandbox.victim.loadFileAsString() == "original", "the file outside keeps its content");
     fuzz_support::require (! folder.isSymbolicLink() && folder.isDirectory(), "the folder stays a folder");
-    fuzz_support::require (linksStayInside (folder), "no link in the folder leads out of it");
+    fuzz_support::require (testing_support::linksLeadingOut (folder).isEmpty(), "no link in the folder leads out of it");
 
     for (const auto& name : topLevel)
         fuzz_support::require (name.isNotEmpty() && ! name.containsChar ('/') && name != "." && name != "..",

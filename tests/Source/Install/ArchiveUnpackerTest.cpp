@@ -1,4 +1,5 @@
 #include "Install/ArchiveUnpacker.h"
+#include "LinksLeadingOut.h"
 #include "TestSupport.h"
 #include "ZipBytes.h"
 
@@ -66,46 +67,7 @@ namespace
         }
 
         /** The links in the target folder that the system follows to a place outside it. */
-        juce::StringArray linksLeadingOut() const
-        {
-            juce::StringArray found;
-            char resolvedTarget[PATH_MAX];
-
-            if (::realpath (target.getFullPathName().toRawUTF8(), resolvedTarget) == nullptr)
-                return found;
-
-            const juce::String inside (resolvedTarget);
-            juce::Array<juce::File> folders { target };
-
-            while (! folders.isEmpty())
-            {
-                const auto folder = folders.removeAndReturn (0);
-
-                for (const auto& e : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-                {
-                    const auto item = e.getFile();
-                    struct stat info {};
-
-                    if (::lstat (item.getFullPathName().toRawUTF8(), &info) != 0)
-                        continue;
-
-                    if (S_ISDIR (info.st_mode))
-                        folders.add (item);
-
-                    char resolved[PATH_MAX];
-
-                    if (S_ISLNK (info.st_mode) && ::realpath (item.getFullPathName().toRawUTF8(), resolved) != nullptr)
-                    {
-                        const juce::String path (resolved);
-
-                        if (path != inside && ! path.startsWith (inside + "/"))
-                            found.add (item.getRelativePathFrom (target) + " -> " + path);
-                    }
-                }
-            }
-
-            return found;
-        }
+        juce::StringArray linksLeadingOut() const { return testing_support::linksLeadingOut (target); }
 
         juce::StringArray namesInTarget() const
         {
