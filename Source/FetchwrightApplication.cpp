@@ -2,6 +2,7 @@
 
 #include "MainComponent.h"
 #include "Platform/Platform.h"
+#include "Platform/StartupTrace.h"
 
 #include <iostream>
 
@@ -86,6 +87,12 @@ FetchwrightApplication::MainWindow::~MainWindow()
     // The main component goes first, stopping its workers; the window then finds no content.
     clearContentComponent();
     mainComponent.reset();
+}
+
+void FetchwrightApplication::MainWindow::paintOverChildren (juce::Graphics&)
+{
+    // Called after the content and all its children have been painted.
+    StartupTrace::getInstance().reachOnce ("first-paint");
 }
 
 void FetchwrightApplication::MainWindow::closeButtonPressed()

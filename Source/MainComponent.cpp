@@ -6,6 +6,7 @@
 #include "Install/InstallerLauncher.h"
 #include "Network/AsyncHttpStringGet.h"
 #include "Platform/Platform.h"
+#include "Platform/StartupTrace.h"
 #include "Screens/ProductTilePlacer.h"
 #include "Screens/TvoDialogWindow.h"
 #include "Screens/TvoFileDownloader.h"
@@ -401,6 +402,11 @@ void MainComponent::buildProductList (const juce::String& result)
         return;
 
     auto list = ProductListBuilder::build (files, installedApps, autoProduct, Platform::countsAsMac());
+
+    StartupTrace::getInstance().expectTiles ((int) std::count_if (list.mainList.begin(), list.mainList.end(), [] (const FileListStruct& entry)
+    {
+        return AsyncImageDownloader::isPictureAddress (entry.ImageURL);
+    }));
 
     for (auto& entry : list.mainList)
         DownloadImage (entry);
