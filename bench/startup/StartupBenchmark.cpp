@@ -407,7 +407,7 @@ int main (int argc, char** argv)
         std::cerr << "." << std::flush;
     }
 
-    std::cerr << "\n";
+    std::cerr << std::endl;
     std::system (("rm -rf '" + scratch + "'").c_str());
 
     const auto runs = (size_t) options->runs;
@@ -425,6 +425,6 @@ int main (int argc, char** argv)
         if (run.firstPaint.has_value() && run.tilesPainted.has_value())
             gaps.push_back (*run.tilesPainted - *run.firstPaint);
 
-    std::cout << "Fetchwright   first paint to tiles" << summarise (gaps, runs) << "\n";
+    std::cout << "Fetchwright   paint to tiles" << summarise (gaps, runs) << "\n";
     return 0;
 }
