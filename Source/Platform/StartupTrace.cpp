@@ -11,7 +11,8 @@ StartupTrace& StartupTrace::getInstance()
     return trace;
 }
 
-StartupTrace::StartupTrace (const juce::File& traceFile) : file (traceFile)
+StartupTrace::StartupTrace (const juce::File& traceFile)
+    : file (traceFile)
 {
 }
 
