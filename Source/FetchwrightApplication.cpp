@@ -1,7 +1,9 @@
 #include "FetchwrightApplication.h"
 
 #include "MainComponent.h"
+#include "Platform/FontListWarmUp.h"
 #include "Platform/Platform.h"
+#include "Platform/StartupTrace.h"
 
 #include <iostream>
 
@@ -24,6 +26,10 @@ bool FetchwrightApplication::moreThanOneInstanceAllowed()
 
 void FetchwrightApplication::initialise (const juce::String&)
 {
+    // The font list is built while the display is opened, the window made and the
+    // settings read; the main component waits for it before it builds the interface.
+    FontListWarmUp::start();
+
     // Without a display there is nothing to show a message in, and JUCE would crash
     // placing the window: say so on the terminal and end before any window is made.
     const auto displayProblem = Platform::findDisplayProblem();
@@ -44,6 +50,9 @@ void FetchwrightApplication::shutdown()
 {
     mainWindow.reset();
     queuedXEvents.reset();
+
+    // Without a display no main component waited for it.
+    FontListWarmUp::waitUntilReady();
 }
 
 void FetchwrightApplication::anotherInstanceStarted (const juce::String&)
@@ -98,6 +107,12 @@ void FetchwrightApplication::MainWindow::beginShutdown()
 {
     if (mainComponent != nullptr)
         mainComponent->beginShutdown();
+}
+
+void FetchwrightApplication::MainWindow::paintOverChildren (juce::Graphics&)
+{
+    // Called after the content and all its children have been painted.
+    StartupTrace::getInstance().reachOnce ("first-paint");
 }
 
 void FetchwrightApplication::MainWindow::closeButtonPressed()

@@ -42,6 +42,9 @@ public:
         /** Tells the main component that the program is closing (MainComponent::beginShutdown). */
         void beginShutdown();
 
+        /** Records the first paint for the start-up trace. */
+        void paintOverChildren (juce::Graphics& g) override;
+
         /** The title for an interface engine's product name; an empty name gives the
             application's own name. */
         static juce::String makeTitle (const juce::String& productName);

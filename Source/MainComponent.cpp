@@ -6,7 +6,9 @@
 #include "Catalogue/ProductListBuilder.h"
 #include "Install/InstallerLauncher.h"
 #include "Network/AsyncHttpStringGet.h"
+#include "Platform/FontListWarmUp.h"
 #include "Platform/Platform.h"
+#include "Platform/StartupTrace.h"
 #include "Screens/ProductTilePlacer.h"
 #include "Screens/TvoDialogWindow.h"
 #include "Screens/TvoFileDownloader.h"
@@ -67,6 +69,9 @@ MainComponent::MainComponent (const juce::StringArray& commandLineArguments)
     addActionListener (this);
 
     setSize (designWidth, designHeight);
+
+    // The first text is measured while the interface is built.
+    FontListWarmUp::waitUntilReady();
 
     ui = std::make_unique<PluginUI>();
     addAndMakeVisible (*ui);
@@ -441,6 +446,11 @@ void MainComponent::buildProductList (const juce::String& result)
         return;
 
     auto list = ProductListBuilder::build (files, installedApps, autoProduct, Platform::countsAsMac());
+
+    StartupTrace::getInstance().expectTiles ((int) std::count_if (list.mainList.begin(), list.mainList.end(), [] (const FileListStruct& entry)
+    {
+        return AsyncImageDownloader::isPictureAddress (entry.ImageURL);
+    }));
 
     for (auto& entry : list.mainList)
         DownloadImage (entry);

@@ -214,3 +214,10 @@ juce::String Platform::getHelpPageAddress()
     const auto help = getSetting ("FETCHWRIGHT_HELP_URL");
     return help.isNotEmpty() ? help : juce::String (defaultHelpPage);
 }
+
+//==============================================================================
+juce::File Platform::getStartupTraceFile()
+{
+    const auto path = getSetting ("FETCHWRIGHT_STARTUP_TRACE");
+    return path.isNotEmpty() && juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}

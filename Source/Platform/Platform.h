@@ -17,7 +17,9 @@
       folders searched for installed application bundles;
     - FETCHWRIGHT_SERVER: a site root (ending in "/") that replaces the catalogue
       server's root, from which the catalogue and download-counter addresses follow;
-    - FETCHWRIGHT_HELP_URL: replaces the help page's address.
+    - FETCHWRIGHT_HELP_URL: replaces the help page's address;
+    - FETCHWRIGHT_STARTUP_TRACE: an absolute file path to which start-up milestones are
+      appended (see StartupTrace), for the start-up benchmark.
 
     Every hand-over to another program starts it with an argument list and never
     through a shell, so a file name or address can never become part of a command.
@@ -84,4 +86,9 @@ public:
 
     /** The maker's help page. */
     static juce::String getHelpPageAddress();
+
+    //==============================================================================
+    /** The file FETCHWRIGHT_STARTUP_TRACE names, or an empty File when it is not set or
+        not an absolute path. */
+    static juce::File getStartupTraceFile();
 };

@@ -1,5 +1,7 @@
 #include "ClickableImage.h"
 
+#include "Platform/StartupTrace.h"
+
 ClickableImage::ClickableImage()
     : juce::ImageComponent (juce::String())
 {
@@ -30,6 +32,8 @@ void ClickableImage::mouseUp (const juce::MouseEvent& e)
 
 void ClickableImage::paintOverChildren (juce::Graphics& g)
 {
+    StartupTrace::getInstance().tilePainted (this);
+
     if (! hover)
         return;
 

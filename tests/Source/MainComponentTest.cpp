@@ -1,12 +1,17 @@
 #include "lists/TvoCustomComboBox.h"
 #include "LoopbackHttpServer.h"
 #include "MainComponent.h"
+#include "Platform/FontListWarmUp.h"
 #include "PluginUI.h"
 #include "Screens/TvoDialogWindow.h"
 #include "TestSupport.h"
 #include "ZipBytes.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using testing_support::ScopedEnvironmentVariable;
 using testing_support::TemporaryFolder;
@@ -834,4 +839,34 @@ TEST_F (MainComponentCatalogueTest, SwitchingShowExtraOffClosesAnOpenListFirst)
     {
         return ! combo->isOpen && combo->listViewport.getParentComponent() == nullptr && ! combo->isVisible();
     }));
+}
+
+TEST_F (MainComponentTest, ARunningFontListingIsWaitedForBeforeTheInterfaceIsBuilt)
+{
+    // The listing is held for a while by another thread; the constructor, which builds
+    // the interface and so measures text, must not overtake it.
+    std::atomic<bool> released { false }, finished { false };
+
+    FontListWarmUp::start ([&]
+    {
+        while (! released)
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+
+        finished = true;
+    });
+
+    std::thread releaser ([&]
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (1000));
+        released = true;
+    });
+
+    {
+        MainComponent main (juce::StringArray {});
+        EXPECT_TRUE (finished);
+        EXPECT_NE (main.getInterface(), nullptr);
+    }
+
+    releaser.join();
+    FontListWarmUp::waitUntilReady();
 }
