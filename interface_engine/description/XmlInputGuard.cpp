@@ -5,6 +5,55 @@
 
 namespace
 {
+    /** Well-formed UTF-8 as the standard defines it. JUCE's own test lets overlong forms
+        through, and its parser decodes them: "\xc0\xbc" is a "<" to the parser but
+        text to the scanner, so markup could hide from the guard. Surrogates and code
+        points past U+10FFFF are refused too. */
+    bool isStrictUtf8 (const char* data, size_t size) noexcept
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*> (data);
+        size_t i = 0;
+
+        while (i < size)
+        {
+            const auto lead = bytes[i];
+
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            int extra = 0;
+            juce::uint32 minimum = 0, code = 0;
+
+            if ((lead & 0xe0) == 0xc0)      { extra = 1; minimum = 0x80;    code = lead & 0x1fu; }
+            else if ((lead & 0xf0) == 0xe0) { extra = 2; minimum = 0x800;   code = lead & 0x0fu; }
+            else if ((lead & 0xf8) == 0xf0) { extra = 3; minimum = 0x10000; code = lead & 0x07u; }
+            else                            return false;
+
+            if (size - i <= (size_t) extra)
+                return false;
+
+            for (int k = 1; k <= extra; ++k)
+            {
+                const auto next = bytes[i + (size_t) k];
+
+                if ((next & 0xc0) != 0x80)
+                    return false;
+
+                code = (code << 6) | (next & 0x3fu);
+            }
+
+            if (code < minimum || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+                return false;
+
+            i += (size_t) extra + 1;
+        }
+
+        return true;
+    }
+
     bool isSpace (char c) noexcept
     {
         return c == ' ' || (c >= 9 && c <= 13);
@@ -344,7 +393,7 @@ std::optional<juce::String> XmlInputGuard::check (const juce::String& xmlText, i
 
     // A juce::String can hold bytes that are not UTF-8. JUCE's parser steps over them by
     // their lead bytes, swallowing the markup behind them and reading past the text's end.
-    if (! juce::CharPointer_UTF8::isValidString (text.data(), (int) text.size()))
+    if (! isStrictUtf8 (text.data(), text.size()))
         return std::nullopt;
 
     Scanner scanner (text, maxDepth, documentType);
@@ -400,7 +449,7 @@ std::optional<juce::String> XmlInputGuard::loadText (const juce::File& file, juc
         return juce::MemoryInputStream (data, false).readEntireStreamAsString();
     }
 
-    if (std::memchr (bytes, 0, size) != nullptr || ! juce::CharPointer_UTF8::isValidString (bytes, (int) size))
+    if (std::memchr (bytes, 0, size) != nullptr || ! isStrictUtf8 (bytes, (size_t) size))
         return std::nullopt;
 
     if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))

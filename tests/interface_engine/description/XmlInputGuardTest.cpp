@@ -77,6 +77,13 @@ namespace
         { "a stray continuation byte", juce::String::fromUTF8 ("<a>\x80</a>"), 8, false },
         { "a truncated sequence at the end", juce::String::fromUTF8 ("<a></a>\xe9\x9f"), 8, false },
         { "a lead byte before the last bracket", juce::String::fromUTF8 ("<a>t<a>u</a.</a\xe0>"), 8, false },
+        // Overlong forms, which JUCE's parser decodes: markup hidden from the scanner.
+        { "an overlong \"<\"", juce::String::fromUTF8 ("<a>\xc0\xbc/a><b></b></a>"), 8, false },
+        { "an overlong processing instruction", juce::String::fromUTF8 ("<a>\xc0\xbc?x?>t</a>"), 8, false },
+        { "an overlong three-byte form", juce::String::fromUTF8 ("<a>\xe0\x80\xbc</a>"), 8, false },
+        { "a surrogate", juce::String::fromUTF8 ("<a>\xed\xa0\x80</a>"), 8, false },
+        { "past U+10FFFF", juce::String::fromUTF8 ("<a>\xf4\x90\x80\x80</a>"), 8, false },
+        { "the largest code point", juce::String::fromUTF8 ("<a>\xf4\x8f\xbf\xbf</a>"), 8, true },
     };
 
     /** Processing instructions: followed by text inside an element, one sends JUCE's
