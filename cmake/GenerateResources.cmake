@@ -6,10 +6,10 @@ cmake_minimum_required(VERSION 3.22)
 string(REPLACE "|" ";" inputs "${INPUTS}")
 file(MAKE_DIRECTORY "${OUT_DIR}")
 
-set(header "// Generated at build time from the files in Source/Resources. Do not edit.\n\n")
+set(header "// Generated at build time from the embedded resource files. Do not edit.\n\n")
 string(APPEND header "#pragma once\n\nnamespace BinaryData\n{\n")
 
-set(source "// Generated at build time from the files in Source/Resources. Do not edit.\n\n")
+set(source "// Generated at build time from the embedded resource files. Do not edit.\n\n")
 string(APPEND source "#include \"BinaryData.h\"\n\n#include <cstdint>\n\n")
 string(APPEND source "namespace\n{\n")
 

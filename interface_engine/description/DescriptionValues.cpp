@@ -1,6 +1,6 @@
 #include "DescriptionValues.h"
 
-#include "BinaryData.h"
+#include "ResourceTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -191,3 +191,17 @@ TEST (BinaryData, PicturesAreRgbaPngsOfTheirSizes)
         EXPECT_TRUE (image.hasAlphaChannel());
     }
 }
+
+TEST (BinaryData, TheTestsTableAlsoHoldsTheTestPictures)
+{
+    const auto bytes = lookUp ("strip64_60x60_png");
+    ASSERT_GT (bytes.getSize(), 0u);
+
+    const auto strip = juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getSize());
+    ASSERT_TRUE (strip.isValid());
+    EXPECT_EQ (strip.getWidth(), 60);
+    EXPECT_EQ (strip.getHeight(), 64 * 60);
+
+    // Frame i is red 4i, so a frame can be told from a single pixel.
+    EXPECT_EQ (strip.getPixelAt (30, 31 * 60 + 30).getRed(), 124);
+}
