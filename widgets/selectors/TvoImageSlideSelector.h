@@ -41,6 +41,9 @@ public:
     int getSlideWidth() const noexcept { return slideWidth; }
     int getSlideHeight() const noexcept { return slideHeight; }
 
+    /** True while the strip slides to a slide. */
+    bool isSnapping() const noexcept { return animator.isAnimating(); }
+
     /** The strip showing the picture at its natural size. */
     juce::ImageComponent& getStrip() noexcept { return strip; }
 
