@@ -55,15 +55,15 @@ TEST_P (ImgAnimationValue, ShowsTheFrameForTheValueAtItsOwnSize)
 
 const AnimationCase animationCases[] {
     AnimationCase { 64, 0.0f, 0 },
-                                             AnimationCase { 64, 0.5f, 31 },
-                                             AnimationCase { 64, 1.0f, 63 },
-                                             AnimationCase { 8, 1.0f, 7 },
-                                             AnimationCase { 8, 1.5f, 7 },
-                                             AnimationCase { 8, -0.5f, 0 },
-                                             AnimationCase { 8, notANumber, 0 },
-                                             AnimationCase { 8, infinity, 7 },
-                                             AnimationCase { 8, -infinity, 0 },
-                                             AnimationCase { 1, 1.0f, 0 }
+    AnimationCase { 64, 0.5f, 31 },
+    AnimationCase { 64, 1.0f, 63 },
+    AnimationCase { 8, 1.0f, 7 },
+    AnimationCase { 8, 1.5f, 7 },
+    AnimationCase { 8, -0.5f, 0 },
+    AnimationCase { 8, notANumber, 0 },
+    AnimationCase { 8, infinity, 7 },
+    AnimationCase { 8, -infinity, 0 },
+    AnimationCase { 1, 1.0f, 0 }
 };
 
 INSTANTIATE_TEST_SUITE_P (Values, ImgAnimationValue,

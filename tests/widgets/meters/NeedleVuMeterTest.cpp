@@ -72,15 +72,15 @@ TEST_P (NeedleVuMeterValue, DrawsTheNeedleFrameOverTheDialUnscaled)
 
 const NeedleCase needleCases[] {
     NeedleCase { 0.0f, 0 },
-                                             NeedleCase { 0.5f, 3 },
-                                             NeedleCase { 0.99f, 6 },
-                                             NeedleCase { 1.0f, 7 },
-                                             NeedleCase { 1.7f, 7 },
-                                             NeedleCase { -0.2f, 0 },
-                                             NeedleCase { notANumber, 0 },
-                                             NeedleCase { infinity, 7 },
-                                             NeedleCase { -infinity, 0 },
-                                             NeedleCase { 3.0e38f, 7 }
+    NeedleCase { 0.5f, 3 },
+    NeedleCase { 0.99f, 6 },
+    NeedleCase { 1.0f, 7 },
+    NeedleCase { 1.7f, 7 },
+    NeedleCase { -0.2f, 0 },
+    NeedleCase { notANumber, 0 },
+    NeedleCase { infinity, 7 },
+    NeedleCase { -infinity, 0 },
+    NeedleCase { 3.0e38f, 7 }
 };
 
 INSTANTIATE_TEST_SUITE_P (Values, NeedleVuMeterValue,

@@ -215,28 +215,28 @@ TEST_P (TvoVuMeter2Value, ValueBecomesALevelFromZeroToOne)
 
 const ValueCase valueCases[] {
     ValueCase { true, -60.0f, 0.0f, 0.25f, 0.25f },
-                                             ValueCase { true, -60.0f, 0.0f, 1.5f, 1.0f },
-                                             ValueCase { true, -60.0f, 0.0f, -1.0f, 0.0f },
-                                             ValueCase { true, -60.0f, 0.0f, notANumber, 0.0f },
-                                             ValueCase { true, -60.0f, 0.0f, infinity, 1.0f },
-                                             ValueCase { false, -60.0f, 0.0f, 1.0f, 1.0f },
-                                             ValueCase { false, -60.0f, 0.0f, 0.0316228f, 0.5f },
-                                             ValueCase { false, -60.0f, 0.0f, 0.001f, 0.0f },
-                                             ValueCase { false, -60.0f, 0.0f, 4.0f, 1.0f },
-                                             ValueCase { false, -60.0f, 0.0f, 0.0f, 0.0f },
-                                             ValueCase { false, -60.0f, 0.0f, -0.5f, 0.0f },
-                                             ValueCase { false, -60.0f, 0.0f, notANumber, 0.0f },
-                                             ValueCase { false, -60.0f, 0.0f, infinity, 1.0f },
-                                             // Silence sits at the bottom even below JUCE's -100 dB floor.
-                                             ValueCase { false, -120.0f, 0.0f, 0.0f, 0.0f },
-                                             ValueCase { false, -120.0f, 0.0f, 0.001f, 0.5f },
-                                             // A range without width: the start range -60 ... 0 stands in.
-                                             ValueCase { false, 0.0f, 0.0f, 0.0316228f, 0.5f },
-                                             ValueCase { false, -12.0f, -12.0f, 1.0f, 1.0f },
-                                             ValueCase { false, notANumber, 0.0f, 0.0316228f, 0.5f },
-                                             // A reversed range reads backwards, without asserting.
-                                             ValueCase { false, 0.0f, -60.0f, 0.0316228f, 0.5f },
-                                             ValueCase { false, 0.0f, -60.0f, 1.0f, 0.0f }
+    ValueCase { true, -60.0f, 0.0f, 1.5f, 1.0f },
+    ValueCase { true, -60.0f, 0.0f, -1.0f, 0.0f },
+    ValueCase { true, -60.0f, 0.0f, notANumber, 0.0f },
+    ValueCase { true, -60.0f, 0.0f, infinity, 1.0f },
+    ValueCase { false, -60.0f, 0.0f, 1.0f, 1.0f },
+    ValueCase { false, -60.0f, 0.0f, 0.0316228f, 0.5f },
+    ValueCase { false, -60.0f, 0.0f, 0.001f, 0.0f },
+    ValueCase { false, -60.0f, 0.0f, 4.0f, 1.0f },
+    ValueCase { false, -60.0f, 0.0f, 0.0f, 0.0f },
+    ValueCase { false, -60.0f, 0.0f, -0.5f, 0.0f },
+    ValueCase { false, -60.0f, 0.0f, notANumber, 0.0f },
+    ValueCase { false, -60.0f, 0.0f, infinity, 1.0f },
+    // Silence sits at the bottom even below JUCE's -100 dB floor.
+    ValueCase { false, -120.0f, 0.0f, 0.0f, 0.0f },
+    ValueCase { false, -120.0f, 0.0f, 0.001f, 0.5f },
+    // A range without width: the start range -60 ... 0 stands in.
+    ValueCase { false, 0.0f, 0.0f, 0.0316228f, 0.5f },
+    ValueCase { false, -12.0f, -12.0f, 1.0f, 1.0f },
+    ValueCase { false, notANumber, 0.0f, 0.0316228f, 0.5f },
+    // A reversed range reads backwards, without asserting.
+    ValueCase { false, 0.0f, -60.0f, 0.0316228f, 0.5f },
+    ValueCase { false, 0.0f, -60.0f, 1.0f, 0.0f }
 };
 
 INSTANTIATE_TEST_SUITE_P (Scales, TvoVuMeter2Value,

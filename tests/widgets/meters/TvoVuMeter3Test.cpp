@@ -74,17 +74,17 @@ TEST_P (TvoVuMeter3Orientation, UncoversTheBandsFromItsEmptyEnd)
 
 const OrientationCase orientationCases[] {
     // Upward: red at the top, green at the bottom; level 0.5 covers the top 100 pixels.
-        OrientationCase { 0, 20, 200, 1.0f, { { 10, 8, red }, { 10, 16, red }, { 10, 18, yellow }, { 10, 50, yellow }, { 10, 53, green }, { 10, 190, green }, { 0, 100, outline } } },
-        OrientationCase { 0, 20, 200, 0.5f, { { 10, 8, cover }, { 10, 99, cover }, { 10, 100, green }, { 10, 190, green } } },
-        // Downward: the same bands turned upside down, uncovered from the top.
-        OrientationCase { 2, 20, 200, 1.0f, { { 10, 192, red }, { 10, 183, red }, { 10, 181, yellow }, { 10, 150, yellow }, { 10, 147, green }, { 10, 10, green } } },
-        OrientationCase { 2, 20, 200, 0.5f, { { 10, 10, green }, { 10, 99, green }, { 10, 100, cover }, { 10, 192, cover } } },
-        // Rightward: green at the left, red at the right; level 0.5 covers x from 100.
-        OrientationCase { 1, 200, 20, 1.0f, { { 10, 10, green }, { 147, 10, green }, { 150, 10, yellow }, { 181, 10, yellow }, { 184, 10, red }, { 198, 10, red }, { 100, 0, outline } } },
-        OrientationCase { 1, 200, 20, 0.5f, { { 10, 10, green }, { 99, 10, green }, { 100, 10, cover }, { 190, 10, cover } } },
-        // Leftward: red at the left, uncovered from the right.
-        OrientationCase { 3, 200, 20, 1.0f, { { 8, 10, red }, { 16, 10, red }, { 18, 10, yellow }, { 50, 10, yellow }, { 53, 10, green }, { 190, 10, green } } },
-        OrientationCase { 3, 200, 20, 0.5f, { { 10, 10, cover }, { 99, 10, cover }, { 100, 10, green }, { 190, 10, green } } }
+    OrientationCase { 0, 20, 200, 1.0f, { { 10, 8, red }, { 10, 16, red }, { 10, 18, yellow }, { 10, 50, yellow }, { 10, 53, green }, { 10, 190, green }, { 0, 100, outline } } },
+    OrientationCase { 0, 20, 200, 0.5f, { { 10, 8, cover }, { 10, 99, cover }, { 10, 100, green }, { 10, 190, green } } },
+    // Downward: the same bands turned upside down, uncovered from the top.
+    OrientationCase { 2, 20, 200, 1.0f, { { 10, 192, red }, { 10, 183, red }, { 10, 181, yellow }, { 10, 150, yellow }, { 10, 147, green }, { 10, 10, green } } },
+    OrientationCase { 2, 20, 200, 0.5f, { { 10, 10, green }, { 10, 99, green }, { 10, 100, cover }, { 10, 192, cover } } },
+    // Rightward: green at the left, red at the right; level 0.5 covers x from 100.
+    OrientationCase { 1, 200, 20, 1.0f, { { 10, 10, green }, { 147, 10, green }, { 150, 10, yellow }, { 181, 10, yellow }, { 184, 10, red }, { 198, 10, red }, { 100, 0, outline } } },
+    OrientationCase { 1, 200, 20, 0.5f, { { 10, 10, green }, { 99, 10, green }, { 100, 10, cover }, { 190, 10, cover } } },
+    // Leftward: red at the left, uncovered from the right.
+    OrientationCase { 3, 200, 20, 1.0f, { { 8, 10, red }, { 16, 10, red }, { 18, 10, yellow }, { 50, 10, yellow }, { 53, 10, green }, { 190, 10, green } } },
+    OrientationCase { 3, 200, 20, 0.5f, { { 10, 10, cover }, { 99, 10, cover }, { 100, 10, green }, { 190, 10, green } } }
 };
 
 INSTANTIATE_TEST_SUITE_P (
