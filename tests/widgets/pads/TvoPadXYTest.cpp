@@ -139,6 +139,7 @@ TEST (TvoPadXY, WithoutTravelTheHandleStaysAtItsMarginAndReportsTheMinimum)
 
         const auto event = juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { (float) size, (float) size }, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &p, &p, juce::Time(), {}, juce::Time(), 1, false);
         p.mouseDown (event);
+        EXPECT_EQ (p.handlePosition, juce::Point<int> (margin, margin)) << size;
         p.mouseDrag (event.withNewPosition (juce::Point<float> (-50.0f, -50.0f)));
 
         EXPECT_EQ (p.handlePosition, juce::Point<int> (margin, margin)) << size;
