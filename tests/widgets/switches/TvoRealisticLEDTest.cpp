@@ -67,11 +67,14 @@ TEST (TvoRealisticLED, DiscsFollowTheWidthOnly)
     expectBounds (led.ledPath, { 10.0f, 10.0f, 30.0f, 30.0f });
 }
 
-struct LevelCase
+namespace
 {
-    float level;
-    juce::uint32 colour;
-};
+    struct LevelCase
+    {
+        float level;
+        juce::uint32 colour;
+    };
+}
 
 class TvoRealisticLEDLevel : public ::testing::TestWithParam<LevelCase>
 {

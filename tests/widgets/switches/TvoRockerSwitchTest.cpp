@@ -92,14 +92,17 @@ TEST (TvoRockerSwitch, StartsOffWithTheKnobOnTheLeft)
     EXPECT_TRUE (colourNear (image, 60, 4, background));
 }
 
-struct LookCase
+namespace
 {
-    const char* name;
-    bool version2;
-    float cornerSize;
-    bool fullSize;
-    int width;
-};
+    struct LookCase
+    {
+        const char* name;
+        bool version2;
+        float cornerSize;
+        bool fullSize;
+        int width;
+    };
+}
 
 class TvoRockerSwitchLook : public ::testing::TestWithParam<LookCase>
 {
