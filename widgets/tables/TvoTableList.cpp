@@ -102,6 +102,9 @@ void TvoTableList::setBackgroundColour (juce::Colour colour)
 
     // Set on the widget too, so that colourChanged tints the mobile editor.
     setColour (juce::ListBox::backgroundColourId, colour);
+
+    // The editable cells take their text colour when refreshed.
+    table.updateContent();
     table.repaint();
 }
 
@@ -266,8 +269,11 @@ void TvoTableList::timerCallback()
         g.drawRect (image.getBounds(), 1);
     }
 
+    // The image of an earlier drag may still be fading out, and JUCE refuses a new drag
+    // of the same row meanwhile.
+    const auto dragsBefore = getNumCurrentDrags();
     startDragging ("Row_" + juce::String (dragRow), rowComponent, juce::ScaledImage (image), true, &dragImageOffset);
-    rowDragging = isDragAndDropActive();
+    rowDragging = getNumCurrentDrags() > dragsBefore;
 }
 
 void TvoTableList::resized()
@@ -353,6 +359,9 @@ juce::Component* TvoTableList::refreshComponentForCell (int rowNumber, int colum
         label = std::make_unique<EditableTextCustomComponent> (*this);
     }
 
+    // A reused cell follows the current style too, so that a double tap never opens both
+    // editors.
+    label->setEditable (false, ! mobileStyle, false);
     label->setColour (juce::Label::textColourId, textColour (isRowSelected));
     label->row = rowNumber;
     label->column = columnId;
