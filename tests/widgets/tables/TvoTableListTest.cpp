@@ -386,7 +386,11 @@ TEST_F (TableListOnScreen, ADoubleClickEditsTheCellInPlace)
     auto* cellLabel = label (2, 1);
     ASSERT_NE (cellLabel, nullptr);
     ASSERT_TRUE (cellLabel->isBeingEdited());
-    ASSERT_TRUE (testing_support::pumpUntil ([&] { return cellLabel->getCurrentTextEditor()->hasKeyboardFocus (false); }));
+    auto* inPlace = cellLabel->getCurrentTextEditor();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return inPlace->hasKeyboardFocus (false); }));
+    EXPECT_EQ (inPlace->findColour (juce::TextEditor::backgroundColourId), juce::Colours::black);
+    EXPECT_EQ (inPlace->findColour (juce::TextEditor::textColourId), juce::Colours::white);
+    EXPECT_EQ (inPlace->findColour (juce::TextEditor::highlightedTextColourId), juce::Colours::black);
 
     window->type ("Zed");
     window->key (juce::KeyPress (juce::KeyPress::returnKey));
