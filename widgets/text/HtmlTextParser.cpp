@@ -426,7 +426,8 @@ void HtmlTextParser::parse (const juce::String& html, Output& output)
         if (c == '\r' && *p == '\n')
             continue;
 
-        reader.read (c);
+        // Text decoded from damaged bytes can hold values that name no character.
+        reader.read (isCharacter ((int) c) ? c : (juce::juce_wchar) 0xFFFD);
     }
 
     reader.finish();

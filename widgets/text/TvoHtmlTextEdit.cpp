@@ -8,18 +8,26 @@
 #include <cmath>
 
 //==============================================================================
-/** Hands the parser's runs to the editor. Neighbouring runs of one font and colour are
-    gathered and inserted at once: every insertion makes the editor lay out its whole
-    text again, so inserting run by run would cost time growing with the square of the
-    document. */
+/** Hands the parser's runs to the editor.
+
+    juce::TextEditor lays out its whole text again at every insertion, so inserting a
+    long document run by run costs time growing with the square of its length. Two things
+    keep it linear: neighbouring runs of one font and colour are inserted at once, and
+    runs are inserted while the editor holds only a short chunk of the document. What the
+    editor held before, and every chunk once it is long enough, is lifted out as one
+    undoable removal; undoing them then puts all of them back in order (each removal is
+    put back at the start, the latest first), with one layout for each of the editor's
+    undo steps of up to a hundred removals. Fewer steps are gathered than the editor's
+    undo manager keeps at least, so none is ever dropped. */
 class TvoHtmlTextEdit::EditorWriter final : public HtmlTextParser::Output
 {
 public:
-    explicit EditorWriter (TvoHtmlTextEdit& v) : view (v) {}
+    explicit EditorWriter (TvoHtmlTextEdit& v)
+        : view (v), editor (*v.editor), documentLength (editor.getTotalNumChars()) {}
 
     ~EditorWriter() override
     {
-        flush();
+        finish();
     }
 
     void appendText (const HtmlTextParser::Text& text, const HtmlTextParser::FontSpec& font, juce::Colour colour) override
@@ -48,7 +56,8 @@ public:
 
     void placePicture (const juce::String& name, const juce::Image& picture, int width, int height, int lineHeight) override
     {
-        flush();
+        // The picture's place follows from the height of all the text before it.
+        finish();
 
         auto* textArea = view.getTextArea();
 
@@ -57,37 +66,99 @@ public:
 
         auto component = std::make_unique<juce::ImageComponent> (name);
         component->setImage (picture, juce::RectanglePlacement::centred);
-        component->setBounds (view.editor->getLeftIndent(), view.editor->getTextHeight() - 2 * lineHeight, width, height);
+        component->setBounds (editor.getLeftIndent(), editor.getTextHeight() - 2 * lineHeight, width, height);
         textArea->addAndMakeVisible (*component);
         view.images.add (component.release());
     }
+
+    /** Puts everything into the editor, in order. */
+    void finish()
+    {
+        flush();
+        putBack();
+    }
+
+private:
+    static constexpr int chunkLength = 1024;
+    static constexpr int maxLifted = 25 * 100;
 
     void flush()
     {
         if (pending.empty())
             return;
 
-        auto& editor = *view.editor;
+        if (! editorHoldsChunkOnly)
+        {
+            liftOut();
+            editorHoldsChunkOnly = true;
+        }
+
         const juce::String text (juce::CharPointer_UTF32 (pending.c_str()));
+        const auto length = (int) pending.size();
         const auto font = view.makeFont (pendingFont);
-        const auto start = editor.getTotalNumChars();
+        pending.clear();
 
         editor.setFont (font);
 
         if (editor.findColour (juce::TextEditor::textColourId) != pendingColour)
             editor.setColour (juce::TextEditor::textColourId, pendingColour);
 
-        editor.setCaretPosition (start);
+        editor.setCaretPosition (editor.getTotalNumChars());
         editor.insertTextAtCaret (text);
-        view.sections.push_back ({ start, editor.getTotalNumChars(), font, pendingColour });
-        pending.clear();
+
+        view.sections.push_back ({ documentLength, documentLength + length, font, pendingColour });
+        documentLength += length;
+
+        if (editor.getTotalNumChars() >= chunkLength)
+        {
+            liftOut();
+
+            if (lifted >= maxLifted)
+                putBack();
+        }
     }
 
-private:
+    /** Removes the editor's whole text as one undoable step. */
+    void liftOut()
+    {
+        const auto length = editor.getTotalNumChars();
+
+        if (length == 0)
+            return;
+
+        editor.setReadOnly (false);
+        editor.setHighlightedRegion ({ 0, length });
+        editor.insertTextAtCaret ({});
+        editor.setReadOnly (true);
+        ++lifted;
+    }
+
+    /** Undoes every removal: the lifted text returns before what the editor holds now.
+        The editor's undo history holds nothing else, as every removal is undone. */
+    void putBack()
+    {
+        if (lifted > 0)
+        {
+            editor.setReadOnly (false);
+
+            while (editor.undo())
+                ;
+
+            editor.setReadOnly (true);
+            lifted = 0;
+        }
+
+        editorHoldsChunkOnly = false;
+    }
+
     TvoHtmlTextEdit& view;
+    juce::TextEditor& editor;
     HtmlTextParser::Text pending;
     HtmlTextParser::FontSpec pendingFont;
     juce::Colour pendingColour;
+    int documentLength = 0;
+    int lifted = 0;
+    bool editorHoldsChunkOnly = false;
 };
 
 //==============================================================================
@@ -174,6 +245,7 @@ void TvoHtmlTextEdit::appendHtml (const juce::String& html)
     }
 
     applyCurrentStyle();
+    editor->setCaretPosition (editor->getTotalNumChars());
     contentHeight = editor->getTextHeight();
 
     if (mobileStyle)

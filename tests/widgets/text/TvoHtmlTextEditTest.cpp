@@ -231,6 +231,59 @@ TEST (TvoHtmlTextEdit, PicturesLieOverBlankLines)
     EXPECT_EQ (view.getEditor().getText(), repeated ("\n", 6)); // 100 / 18 = 5.56
 }
 
+TEST (TvoHtmlTextEdit, LongDocumentsKeepTheirOrderFontsAndPictures)
+{
+    // Long enough to be inserted in many pieces, with a picture in the middle.
+    juce::String html, expected;
+
+    for (int i = 0; i < 800; ++i)
+    {
+        html << "<b>w" << i << "</b> <font size=\"30\" color=\"#00ff00\">B" << i << "</font> ";
+        expected << "w" << i << " B" << i << " ";
+    }
+
+    const auto prefix = html, prefixText = expected;
+    html << "<img src=\"htmlpicture_40x200.png\">" << prefix;
+    expected << repeated ("\n", 11) << prefixText;
+
+    TvoHtmlTextEdit view;
+    view.setSize (600, 400);
+    view.appendHtml ("start ");
+    view.appendHtml (html);
+
+    auto& editor = view.getEditor();
+    const auto text = editor.getText();
+    const auto wanted = "start " + expected;
+    int firstDifference = 0;
+    while (firstDifference < text.length() && text[firstDifference] == wanted[firstDifference])
+        ++firstDifference;
+    ASSERT_TRUE (text == wanted) << "differs from character " << firstDifference << " of " << text.length();
+    EXPECT_EQ (view.getCharCount(), editor.getTotalNumChars());
+
+    // Sections tile the text, and the editor lays each out in its own font.
+    int next = 0;
+    for (const auto& section : view.getSections())
+    {
+        EXPECT_EQ (section.start, next);
+        next = section.end;
+    }
+    EXPECT_EQ (next, editor.getTotalNumChars());
+
+    const auto late = editor.getText().lastIndexOf ("B799");
+    const auto lateBold = editor.getText().lastIndexOf ("w799");
+    EXPECT_EQ (view.findSection (late)->font.getHeight(), 30.0f);
+    EXPECT_EQ (view.findSection (lateBold)->font.getStyleFlags(), 1);
+    EXPECT_GT (boundsOf (editor, late).getWidth(), boundsOf (editor, lateBold).getWidth());
+
+    // The picture sits where the text before it ended, as if that text had been alone.
+    TvoHtmlTextEdit reference;
+    reference.setSize (600, 400);
+    reference.appendHtml ("start " + prefix);
+    ASSERT_EQ (view.getImages().size(), 1);
+    EXPECT_EQ (view.getImages()[0]->getY(), reference.getEditor().getTextHeight() - 2 * 18);
+    EXPECT_GT (view.getContentHeight(), 2 * reference.getContentHeight());
+}
+
 TEST (TvoHtmlTextEdit, LayoutStaysBoundedForHostileSizes)
 {
     struct Case
