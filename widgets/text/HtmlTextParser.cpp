@@ -83,6 +83,33 @@ namespace
         return (int) std::min (value, limit);
     }
 
+    /** Leading white space, an optional sign, digits and a fractional part; no digits
+        give 0. JUCE's own reader overflows on long exponents, so none are read. */
+    double readDecimalNumber (const juce::String& text) noexcept
+    {
+        auto p = text.getCharPointer();
+
+        while (p.isWhitespace())
+            ++p;
+
+        bool negative = false;
+
+        if (*p == '-' || *p == '+')
+            negative = (p.getAndAdvance() == '-');
+
+        double value = 0.0, scale = 1.0;
+
+        for (; *p >= '0' && *p <= '9'; ++p)
+            value = std::min (1.0e300, value * 10.0 + (double) (*p - '0'));
+
+        if (*p == '.')
+            for (++p; *p >= '0' && *p <= '9'; ++p)
+                if (scale > 1.0e-300)
+                    value += (double) (*p - '0') * (scale /= 10.0);
+
+        return negative ? -value : value;
+    }
+
     float limitFontHeight (double height) noexcept
     {
         if (std::isnan (height))
@@ -537,7 +564,7 @@ void HtmlTextParser::actOnTag (const juce::String& tag, Reader& reader)
         if (has ("size"))
         {
             baseFontSize = fontSize;
-            fontSize = limitFontHeight (attributeValue (tag, "size").getDoubleValue());
+            fontSize = limitFontHeight (readDecimalNumber (attributeValue (tag, "size")));
             applyFont();
         }
 

@@ -96,6 +96,9 @@ namespace
             { "ampersand at the end is text", { "fish & chips" }, "fish & chips" },
             { "ampersand run ends in time", { "&" + repeated ("b", HtmlTextParser::maxEntityLength) + ";z" }, "z" },
 
+            // A size is read without an exponent, which JUCE's reader overflows on.
+            { "font size with a long exponent", { "<font size=\"2.5e4444444444\">x" }, "x", { { "x", nullptr, 2.5f, -1, white } } },
+
             // Numbers that name no character show the replacement character.
             { "invalid code points", { "&#0;&#1114112;&#55296;&#-1;&#99999999999;&#x41;" }, repeated ("\xef\xbf\xbd", 6) },
 
