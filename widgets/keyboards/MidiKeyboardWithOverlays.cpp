@@ -70,8 +70,12 @@ void MidiKeyboardWithOverlays::showBubble (const juce::MouseEvent& e)
 
 void MidiKeyboardWithOverlays::mouseMove (const juce::MouseEvent& e)
 {
-    if (showVelocityBubble)
+    const auto position = e.getEventRelativeTo (this).getPosition();
+
+    if (showVelocityBubble && lastMovePosition != position)
         showBubble (e);
+
+    lastMovePosition = position;
 
     juce::MidiKeyboardComponent::mouseMove (e);
 }

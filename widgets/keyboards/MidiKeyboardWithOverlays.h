@@ -4,6 +4,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <functional>
+#include <optional>
 
 /**
     JUCE's on-screen MIDI keyboard with keys drawn in gradients, coloured overlays over
@@ -111,6 +112,11 @@ private:
     void drawOverlay (juce::Graphics&, int midiNoteNumber, juce::Colour defaultColour) const;
 
     juce::String bubbleText;
+
+    // JUCE sends a move to the pointer's last place whenever a component appears or goes,
+    // the bubble's own fade included; only a move to a new place shows the bubble again,
+    // or a pointer resting on a key would keep it for ever.
+    std::optional<juce::Point<int>> lastMovePosition;
 
     // Pointers (by source index) whose press played a note: their release ends it even if
     // ctrl is held by then, so that no note is left sounding.
