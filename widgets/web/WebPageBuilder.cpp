@@ -81,6 +81,36 @@ namespace
         return Match { value, end, next };
     }
 
+    // The length of the well-formed UTF-8 sequence at p (not NUL), or 0.
+    std::size_t sequenceLength (const unsigned char* p, std::size_t available) noexcept
+    {
+        const auto lead = p[0];
+
+        if (lead >= 0x01 && lead < 0x80)
+            return 1;
+
+        std::size_t length = 0;
+        unsigned char low = 0x80, high = 0xBF;
+
+        if (lead >= 0xC2 && lead <= 0xDF)       length = 2;
+        else if (lead == 0xE0)                  { length = 3; low = 0xA0; }
+        else if (lead == 0xED)                  { length = 3; high = 0x9F; }
+        else if (lead >= 0xE1 && lead <= 0xEF)  length = 3;
+        else if (lead == 0xF0)                  { length = 4; low = 0x90; }
+        else if (lead == 0xF4)                  { length = 4; high = 0x8F; }
+        else if (lead >= 0xF1 && lead <= 0xF3)  length = 4;
+        else                                    return 0;
+
+        if (available < length || p[1] < low || p[1] > high)
+            return 0;
+
+        for (std::size_t i = 2; i < length; ++i)
+            if (p[i] < 0x80 || p[i] > 0xBF)
+                return 0;
+
+        return length;
+    }
+
     std::size_t findFirst (std::string_view page, std::string_view text)
     {
         if (text.size() < 4)
@@ -213,11 +243,39 @@ juce::String WebPageBuilder::inlinePictures (const juce::String& page, const Fil
     return juce::String::fromUTF8 (result.data(), (int) result.size());
 }
 
+juce::String WebPageBuilder::textFromBytes (const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const unsigned char*> (data);
+    std::string text;
+    std::size_t copied = 0, i = 0;
+
+    while (i < size)
+    {
+        if (const auto length = sequenceLength (bytes + i, size - i); length > 0)
+        {
+            i += length;
+            continue;
+        }
+
+        if (text.empty())
+            text.reserve (size + 16);
+
+        text.append (reinterpret_cast<const char*> (bytes) + copied, i - copied);
+        text += "\xEF\xBF\xBD";
+        copied = ++i;
+    }
+
+    if (copied == 0)
+        return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), (int) size);
+
+    text.append (reinterpret_cast<const char*> (bytes) + copied, size - copied);
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
+
 juce::String WebPageBuilder::buildPage (const juce::String& name, const FileReader& readFile)
 {
     const auto data = readFile != nullptr ? readFile (name) : juce::MemoryBlock();
-    return inlinePictures (juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize()),
-                           readFile);
+    return inlinePictures (textFromBytes (data.getData(), data.getSize()), readFile);
 }
 
 bool WebPageBuilder::writePage (const juce::File& file, const juce::String& page)

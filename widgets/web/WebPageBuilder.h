@@ -55,7 +55,12 @@ struct WebPageBuilder final
         not cut into that picture's data. */
     static juce::String inlinePictures (const juce::String& page, const FileReader& readFile);
 
-    /** The named page read as UTF-8 (nothing gives an empty page), pictures inlined. */
+    /** The bytes as text: UTF-8, with every byte that does not belong to a well-formed
+        sequence (and every NUL, which would end a juce::String) read as U+FFFD. JUCE's
+        strings trust their UTF-8 and read past their end on a bad lead byte. */
+    static juce::String textFromBytes (const void* data, std::size_t size);
+
+    /** The named page read as text (nothing gives an empty page), pictures inlined. */
     static juce::String buildPage (const juce::String& name, const FileReader& readFile);
 
     /** Writes the page to file as UTF-8 with nothing in front of it and every "\n" as

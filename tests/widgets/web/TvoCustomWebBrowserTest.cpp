@@ -76,6 +76,28 @@ namespace
                    temp.getFolder().getFullPathName() + "/Tarvello/Fetchwright/WebBrowserContents/");
     }
 
+    // JUCE 7.0.5's Linux web view deadlocks when it is destroyed while its reader thread
+    // waits for the message thread to take a message from WebKit's process; the tests let
+    // every load finish before a view goes.
+    class RecordingWebBrowser final : public TvoCustomWebBrowser
+    {
+    public:
+        void pageFinishedLoading (const juce::String& url) override { loaded.add (url); }
+        bool pageLoadHadNetworkError (const juce::String& error) override { errors.add (error); return false; }
+
+        /** Shows the page and waits until WebKit has loaded it. */
+        bool show (const juce::String& name)
+        {
+            loadFromResources (name);
+            const auto url = juce::URL (getCurrentPage()).toString (false);
+            const auto done = testing_support::pumpUntil ([&] { return loaded.contains (url) || ! errors.isEmpty(); }, 60000);
+            testing_support::pump (100);
+            return done && errors.isEmpty();
+        }
+
+        juce::StringArray loaded, errors;
+    };
+
     //==============================================================================
     // Views write their pages below a temporary folder of the test's own, so that views of
     // other test processes never count.
@@ -95,10 +117,10 @@ namespace
 
     TEST_F (WebViews, WriteEachPageAsANewFileInTheirOwnFolder)
     {
-        TvoCustomWebBrowser view;
-        view.loadFromResources ("web_page.html");
+        RecordingWebBrowser view;
+        ASSERT_TRUE (view.show ("web_page.html"));
         const auto first = view.getCurrentPage();
-        view.loadFromResources ("web_page.html");
+        ASSERT_TRUE (view.show ("web_page.html"));
         const auto second = view.getCurrentPage();
 
         ASSERT_TRUE (first.existsAsFile());
@@ -119,8 +141,8 @@ namespace
 
     TEST_F (WebViews, AnUnknownPageIsWrittenEmpty)
     {
-        TvoCustomWebBrowser view;
-        view.loadFromResources ("web_unknown.html");
+        RecordingWebBrowser view;
+        EXPECT_TRUE (view.show ("web_unknown.html"));
         EXPECT_TRUE (view.getCurrentPage().existsAsFile());
         EXPECT_EQ (view.getCurrentPage().getSize(), 0);
     }
@@ -130,8 +152,8 @@ namespace
         juce::File folder;
 
         {
-            TvoCustomWebBrowser view;
-            view.loadFromResources ("web_page.html");
+            RecordingWebBrowser view;
+            ASSERT_TRUE (view.show ("web_page.html"));
             folder = view.getPageFolder();
             ASSERT_TRUE (folder.isDirectory());
         }
@@ -142,10 +164,10 @@ namespace
 
     TEST_F (WebViews, DestroyingOneKeepsTheOthersPage)
     {
-        auto first = std::make_unique<TvoCustomWebBrowser>();
-        TvoCustomWebBrowser second;
-        first->loadFromResources ("web_page.html");
-        second.loadFromResources ("web_page.html");
+        auto first = std::make_unique<RecordingWebBrowser>();
+        RecordingWebBrowser second;
+        ASSERT_TRUE (first->show ("web_page.html"));
+        ASSERT_TRUE (second.show ("web_page.html"));
 
         const auto firstPage = first->getCurrentPage();
         const auto secondPage = second.getCurrentPage();
@@ -213,15 +235,6 @@ namespace
         Display* display = nullptr;
     };
 
-    class RecordingWebBrowser final : public TvoCustomWebBrowser
-    {
-    public:
-        void pageFinishedLoading (const juce::String& url) override { loaded.add (url); }
-        bool pageLoadHadNetworkError (const juce::String& error) override { errors.add (error); return false; }
-
-        juce::StringArray loaded, errors;
-    };
-
     TEST (TvoCustomWebBrowserOnScreen, ShowsABuiltPageInTheSystemWebView)
     {
         if (! testing_support::hasDisplay())
@@ -258,8 +271,7 @@ namespace
             << "found 0x" << juce::String::toHexString ((int) screen.pixelAt (inPicture));
         EXPECT_EQ (screen.pixelAt (belowPicture), 0xFFFFFFu);
 
-        // Every message from the web view's process is handled before it goes.
-        testing_support::pump (200);
+        testing_support::pump (100);
         view.reset();
         window.removeFromDesktop();
     }

@@ -37,34 +37,42 @@ namespace
 
     class Inlining : public ::testing::TestWithParam<InliningCase> {};
 
+    // Built when used: Base64 streams made during static initialisation outlive JUCE's
+    // own bookkeeping of streams.
+    juce::String dotUri() { return dataUri ("png", "web_dot_png"); }
+    juce::String blockUri() { return dataUri ("PNG", "web_BLOCK_PNG"); }
+
+    // Expected pages name the data addresses as {dot} and {block}.
+    juce::String withAddresses (const juce::String& text)
+    {
+        return text.replace ("{dot}", dotUri()).replace ("{block}", blockUri());
+    }
+
     TEST_P (Inlining, GivesThePageWithItsPicturesCarriedInside)
     {
         const auto& c = GetParam();
-        EXPECT_EQ (WebPageBuilder::inlinePictures (c.page, &TvoCustomWebBrowser::fileToData), c.expected);
+        EXPECT_EQ (WebPageBuilder::inlinePictures (c.page, &TvoCustomWebBrowser::fileToData), withAddresses (c.expected));
     }
-
-    const auto dot = dataUri ("png", "web_dot_png");
-    const auto block = dataUri ("PNG", "web_BLOCK_PNG");
 
     INSTANTIATE_TEST_SUITE_P (WebPageBuilder, Inlining, ::testing::Values (
         InliningCase { "an embedded PNG",
                        "<p>Hello</p>\n<img src=\"web_dot.png\">\n<p>bye</p>",
-                       "<p>Hello</p>\n<img src=\"" + dot + "\">\n<p>bye</p>" },
+                       "<p>Hello</p>\n<img src=\"{dot}\">\n<p>bye</p>" },
         InliningCase { "a folder and an extension in capitals",
                        "<img src=\"pictures/web_BLOCK.PNG\">",
-                       "<img src=\"" + block + "\">" },
+                       "<img src=\"{block}\">" },
         InliningCase { "the same src twice: its first occurrence only",
                        "<img src=\"web_dot.png\">\n<img src=\"web_dot.png\">",
-                       "<img src=\"" + dot + "\">\n<img src=\"web_dot.png\">" },
+                       "<img src=\"{dot}\">\n<img src=\"web_dot.png\">" },
         InliningCase { "the src in plain text before the tag: that text is replaced",
                        "<p>web_dot.png</p>\n<img src=\"web_dot.png\">",
-                       "<p>" + dot + "</p>\n<img src=\"web_dot.png\">" },
+                       "<p>{dot}</p>\n<img src=\"web_dot.png\">" },
         InliningCase { "two tags on one line: the second",
                        "<img src=\"web_BLOCK.PNG\"><img src=\"web_dot.png\">",
-                       "<img src=\"web_BLOCK.PNG\"><img src=\"" + dot + "\">" },
+                       "<img src=\"web_BLOCK.PNG\"><img src=\"{dot}\">" },
         InliningCase { "one tag per line: both",
                        "<img src=\"web_BLOCK.PNG\">\r\n<img src=\"web_dot.png\">",
-                       "<img src=\"" + block + "\">\r\n<img src=\"" + dot + "\">" },
+                       "<img src=\"{block}\">\r\n<img src=\"{dot}\">" },
         InliningCase { "an embedded vector drawing stays",
                        "<img src=\"web_shape.svg\">",
                        "<img src=\"web_shape.svg\">" },
@@ -73,16 +81,16 @@ namespace
                        "<img src=\"web_missing.png\">" },
         InliningCase { "unquoted, with spaces around the equals sign",
                        "<img alt=\"x\" src = web_dot.png width=4>",
-                       "<img alt=\"x\" src = " + dot + " width=4>" },
+                       "<img alt=\"x\" src = {dot} width=4>" },
         InliningCase { "a src that is not in an img tag stays",
                        "<script src=\"web_dot.png\"></script>",
                        "<script src=\"web_dot.png\"></script>" },
         InliningCase { "white space after the equals sign may cross a line end",
                        "<img src=\n\"web_dot.png\">",
-                       "<img src=\n\"" + dot + "\">" },
+                       "<img src=\n\"{dot}\">" },
         InliningCase { "a reference inside an earlier inlined one leaves that picture whole",
                        "<img src=\"pictures/web_dot.png\">\n<img src=\"web_dot.png\">",
-                       "<img src=\"" + dot + "\">\n<img src=\"web_dot.png\">" },
+                       "<img src=\"{dot}\">\n<img src=\"web_dot.png\">" },
         InliningCase { "a page without pictures", "<html><body>text</body></html>", "<html><body>text</body></html>" },
         InliningCase { "an empty page", "", "" }));
 
@@ -151,7 +159,7 @@ namespace
         // std::regex recurses per character and overflows the stack on such a line.
         const auto page = "<img alt=\"" + juce::String::repeatedString ("a", 100000) + "\" src=\"web_dot.png\">";
         EXPECT_EQ (WebPageBuilder::inlinePictures (page, &TvoCustomWebBrowser::fileToData),
-                   "<img alt=\"" + juce::String::repeatedString ("a", 100000) + "\" src=\"" + dot + "\">");
+                   withAddresses ("<img alt=\"" + juce::String::repeatedString ("a", 100000) + "\" src=\"{dot}\">"));
     }
 
     TEST (WebPageBuilder, FirstPlacesOfReferencesAreTheReplacements)
@@ -179,6 +187,22 @@ namespace
         EXPECT_TRUE (page.contains ("<img src=\"" + dataUri ("png", "web_swatch_png") + "\""));
         EXPECT_TRUE (page.startsWith ("<!DOCTYPE html>"));
         EXPECT_EQ (WebPageBuilder::buildPage ("web_nothing.html", &TvoCustomWebBrowser::fileToData), "");
+    }
+
+    TEST (WebPageBuilder, ReadsMalformedBytesAsReplacementCharacters)
+    {
+        // A bad lead byte, an overlong "/", a surrogate, a cut-off sequence and a NUL, then
+        // well-formed text that must survive.
+        const char bytes[] = "<p>\xFF|\xC0\xAF|\xED\xA0\x80|\0caf\xC3\xA9</p>\n<img src=\"web_dot.png\">\xE2\x82";
+        const auto page = WebPageBuilder::buildPage ("page.html", [&] (const juce::String& name)
+        {
+            return name == "page.html" ? juce::MemoryBlock (bytes, sizeof (bytes) - 1) : TvoCustomWebBrowser::fileToData (name);
+        });
+
+        const juce::String r = juce::String::charToString (0xFFFD);
+        EXPECT_EQ (page, "<p>" + r + "|" + r + r + "|" + r + r + r + "|" + r + juce::String::fromUTF8 ("caf\xC3\xA9")
+                         + withAddresses ("</p>\n<img src=\"{dot}\">") + r + r);
+        EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (page.toRawUTF8(), (int) page.getNumBytesAsUTF8()));
     }
 
     //==============================================================================
