@@ -1,0 +1,278 @@
+// The web view: where its bytes come from, its folder of pages, and a page shown for real.
+
+#include "web/TvoCustomWebBrowser.h"
+#include "TestSupport.h"
+
+#include "ResourceTable.h"
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace
+{
+    juce::MemoryBlock resource (const char* name)
+    {
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (name, size);
+        return data != nullptr ? juce::MemoryBlock (data, (size_t) size) : juce::MemoryBlock();
+    }
+
+    class ScopedWorkingDirectory final
+    {
+    public:
+        explicit ScopedWorkingDirectory (const juce::File& folder)
+        {
+            folder.setAsCurrentWorkingDirectory();
+        }
+
+        ~ScopedWorkingDirectory() { previous.setAsCurrentWorkingDirectory(); }
+
+    private:
+        juce::File previous = juce::File::getCurrentWorkingDirectory();
+    };
+
+    TEST (TvoCustomWebBrowser, ReadsEmbeddedFilesByTheLastPartOfTheirName)
+    {
+        const auto dot = resource ("web_dot_png");
+        ASSERT_FALSE (dot.isEmpty());
+
+        EXPECT_EQ (TvoCustomWebBrowser::fileToData ("web_dot.png"), dot);
+        EXPECT_EQ (TvoCustomWebBrowser::fileToData ("some/folder/web_dot.png"), dot);
+        EXPECT_EQ (TvoCustomWebBrowser::fileToData ("web_d-o-t.png"), dot);
+        EXPECT_TRUE (TvoCustomWebBrowser::fileToData ("web_absent.png").isEmpty());
+        EXPECT_TRUE (TvoCustomWebBrowser::fileToData ("").isEmpty());
+    }
+
+    TEST (TvoCustomWebBrowser, ReadsWhatIsNotEmbeddedFromTheSourceResourcesOnly)
+    {
+        testing_support::TemporaryFolder top;
+        const auto resources = top.getChildFile ("Source/Resources");
+        ASSERT_TRUE (resources.getChildFile ("pages").createDirectory());
+        ASSERT_TRUE (resources.getChildFile ("pages/web_local.html").replaceWithText ("local page"));
+        ASSERT_TRUE (top.getChildFile ("Source/web_secret.txt").replaceWithText ("secret"));
+        ASSERT_TRUE (top.getChildFile ("Source/web_secret.txt").createSymbolicLink (resources.getChildFile ("web_link.txt"), true));
+        const auto working = top.getChildFile ("build/debug");
+        ASSERT_TRUE (working.createDirectory());
+
+        const ScopedWorkingDirectory inBuild (working);
+
+        EXPECT_EQ (TvoCustomWebBrowser::developmentResourceFolder(), resources);
+        EXPECT_EQ (TvoCustomWebBrowser::fileToData ("pages/web_local.html").toString(), "local page");
+        EXPECT_TRUE (TvoCustomWebBrowser::fileToData ("../web_secret.txt").isEmpty());
+        EXPECT_TRUE (TvoCustomWebBrowser::fileToData ("web_link.txt").isEmpty());
+        EXPECT_TRUE (TvoCustomWebBrowser::fileToData (top.getChildFile ("Source/web_secret.txt").getFullPathName()).isEmpty());
+        EXPECT_TRUE (TvoCustomWebBrowser::fileToData ("pages").isEmpty());
+    }
+
+    TEST (TvoCustomWebBrowser, TheSharedFolderPathEndsWithASlash)
+    {
+        testing_support::TemporaryFolder temp;
+        const testing_support::ScopedEnvironmentVariable tmpdir ("TMPDIR", temp.getFolder().getFullPathName());
+        EXPECT_EQ (TvoCustomWebBrowser::getTempPath(),
+                   temp.getFolder().getFullPathName() + "/Tarvello/Fetchwright/WebBrowserContents/");
+    }
+
+    // JUCE 7.0.5's Linux web view deadlocks when it is destroyed while its reader thread
+    // waits for the message thread to take a message from WebKit's process; the tests let
+    // every load finish before a view goes.
+    class RecordingWebBrowser final : public TvoCustomWebBrowser
+    {
+    public:
+        void pageFinishedLoading (const juce::String& url) override { loaded.add (url); }
+        bool pageLoadHadNetworkError (const juce::String& error) override { errors.add (error); return false; }
+
+        /** Shows the page and waits until WebKit has loaded it. */
+        bool show (const juce::String& name)
+        {
+            loadFromResources (name);
+            const auto url = juce::URL (getCurrentPage()).toString (false);
+            const auto done = testing_support::pumpUntil ([&] { return loaded.contains (url) || ! errors.isEmpty(); }, 60000);
+            testing_support::pump (100);
+            return done && errors.isEmpty();
+        }
+
+        juce::StringArray loaded, errors;
+    };
+
+    //==============================================================================
+    // Views write their pages below a temporary folder of the test's own, so that views of
+    // other test processes never count.
+    class WebViews : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! testing_support::hasDisplay())
+                GTEST_SKIP() << "the web view needs an X display";
+        }
+
+        testing_support::TemporaryFolder temp;
+        testing_support::ScopedEnvironmentVariable tmpdir { "TMPDIR", temp.getFolder().getFullPathName() };
+        juce::File shared = juce::File (TvoCustomWebBrowser::getTempPath());
+    };
+
+    TEST_F (WebViews, WriteEachPageAsANewFileInTheirOwnFolder)
+    {
+        RecordingWebBrowser view;
+        ASSERT_TRUE (view.show ("web_page.html"));
+        const auto first = view.getCurrentPage();
+        ASSERT_TRUE (view.show ("web_page.html"));
+        const auto second = view.getCurrentPage();
+
+        ASSERT_TRUE (first.existsAsFile());
+        EXPECT_TRUE (second.existsAsFile());
+        EXPECT_NE (first, second);
+        EXPECT_EQ (first.getParentDirectory(), view.getPageFolder());
+        EXPECT_EQ (view.getPageFolder().getParentDirectory(), shared.getParentDirectory().getChildFile ("WebBrowserContents"));
+
+        const auto name = first.getFileNameWithoutExtension();
+        EXPECT_EQ (first.getFileExtension(), ".html");
+        EXPECT_EQ (name.length(), 32);
+        EXPECT_TRUE (name.containsOnly ("0123456789abcdef")) << name;
+
+        const auto text = first.loadFileAsString();
+        EXPECT_TRUE (text.contains ("data:image/png;base64,")) << text;
+        EXPECT_TRUE (text.contains ("</head>\r\n<body>"));
+    }
+
+    TEST_F (WebViews, AnUnknownPageIsWrittenEmpty)
+    {
+        RecordingWebBrowser view;
+        EXPECT_TRUE (view.show ("web_unknown.html"));
+        EXPECT_TRUE (view.getCurrentPage().existsAsFile());
+        EXPECT_EQ (view.getCurrentPage().getSize(), 0);
+    }
+
+    TEST_F (WebViews, TakeTheirFolderAwayWhenDestroyed)
+    {
+        juce::File folder;
+
+        {
+            RecordingWebBrowser view;
+            ASSERT_TRUE (view.show ("web_page.html"));
+            folder = view.getPageFolder();
+            ASSERT_TRUE (folder.isDirectory());
+        }
+
+        EXPECT_FALSE (folder.exists());
+        EXPECT_FALSE (shared.exists());
+    }
+
+    TEST_F (WebViews, DestroyingOneKeepsTheOthersPage)
+    {
+        auto first = std::make_unique<RecordingWebBrowser>();
+        RecordingWebBrowser second;
+        ASSERT_TRUE (first->show ("web_page.html"));
+        ASSERT_TRUE (second.show ("web_page.html"));
+
+        const auto firstPage = first->getCurrentPage();
+        const auto secondPage = second.getCurrentPage();
+        ASSERT_NE (first->getPageFolder(), second.getPageFolder());
+
+        first.reset();
+
+        EXPECT_FALSE (firstPage.exists());
+        EXPECT_TRUE (secondPage.existsAsFile());
+        EXPECT_TRUE (shared.isDirectory());
+    }
+
+    //==============================================================================
+    // The screen's pixels, read through the Xlib that JUCE has loaded: the page is drawn by
+    // WebKit in a window of its own process, which no JUCE snapshot sees.
+    class ScreenReader final
+    {
+    public:
+        ScreenReader()
+        {
+            lib = dlopen ("libX11.so.6", RTLD_LAZY);
+
+            if (lib == nullptr)
+                return;
+
+            openDisplay = reinterpret_cast<decltype (openDisplay)> (dlsym (lib, "XOpenDisplay"));
+            closeDisplay = reinterpret_cast<decltype (closeDisplay)> (dlsym (lib, "XCloseDisplay"));
+            getImage = reinterpret_cast<decltype (getImage)> (dlsym (lib, "XGetImage"));
+            rootWindow = reinterpret_cast<decltype (rootWindow)> (dlsym (lib, "XDefaultRootWindow"));
+
+            if (openDisplay != nullptr && closeDisplay != nullptr && getImage != nullptr && rootWindow != nullptr)
+                display = openDisplay (nullptr);
+        }
+
+        ~ScreenReader()
+        {
+            if (display != nullptr)
+                closeDisplay (display);
+
+            if (lib != nullptr)
+                dlclose (lib);
+        }
+
+        bool isOpen() const noexcept { return display != nullptr; }
+
+        /** The colour at a point of the screen, as 0xRRGGBB. */
+        juce::uint32 pixelAt (juce::Point<int> p) const
+        {
+            auto* image = getImage (display, rootWindow (display), p.x, p.y, 1, 1, AllPlanes, ZPixmap);
+
+            if (image == nullptr)
+                return 0xFFFFFFFF;
+
+            const auto pixel = (juce::uint32) XGetPixel (image, 0, 0) & 0xFFFFFF;
+            XDestroyImage (image);
+            return pixel;
+        }
+
+    private:
+        void* lib = nullptr;
+        Display* (*openDisplay) (const char*) = nullptr;
+        int (*closeDisplay) (Display*) = nullptr;
+        XImage* (*getImage) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
+        Window (*rootWindow) (Display*) = nullptr;
+        Display* display = nullptr;
+    };
+
+    TEST (TvoCustomWebBrowserOnScreen, ShowsABuiltPageInTheSystemWebView)
+    {
+        if (! testing_support::hasDisplay())
+            GTEST_SKIP() << "the web view needs an X display";
+
+        testing_support::TemporaryFolder temp;
+        const testing_support::ScopedEnvironmentVariable tmpdir ("TMPDIR", temp.getFolder().getFullPathName());
+
+        ScreenReader screen;
+        ASSERT_TRUE (screen.isOpen());
+
+        juce::Component window;
+        window.setBounds (40, 40, 320, 240);
+        window.setOpaque (true);
+
+        auto view = std::make_unique<RecordingWebBrowser>();
+        view->setBounds (window.getLocalBounds());
+        window.addAndMakeVisible (*view);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+
+        view->loadFromResources ("web_page.html");
+        const auto expectedUrl = juce::URL (view->getCurrentPage()).toString (false);
+        EXPECT_TRUE (expectedUrl.startsWith ("file:///"));
+
+        EXPECT_TRUE (testing_support::pumpUntil ([&] { return view->loaded.contains (expectedUrl); }, 60000))
+            << "loaded: " << view->loaded.joinIntoString (", ") << " errors: " << view->errors.joinIntoString (", ");
+        EXPECT_TRUE (view->errors.isEmpty()) << view->errors.joinIntoString (", ");
+
+        // The page shows its inlined 160 x 120 picture at its top-left corner.
+        const auto inPicture = view->getScreenPosition() + juce::Point<int> (80, 60);
+        const auto belowPicture = view->getScreenPosition() + juce::Point<int> (80, 180);
+        EXPECT_TRUE (testing_support::pumpUntil ([&] { return screen.pixelAt (inPicture) == 0x20C060; }, 30000))
+            << "found 0x" << juce::String::toHexString ((int) screen.pixelAt (inPicture));
+        EXPECT_EQ (screen.pixelAt (belowPicture), 0xFFFFFFu);
+
+        testing_support::pump (100);
+        view.reset();
+        window.removeFromDesktop();
+    }
+}
