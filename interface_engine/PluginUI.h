@@ -7,9 +7,12 @@
 #include "description/PositionExpression.h"
 #include "frames/TvoCustomGroupComponent.h"
 #include "frames/TvoDropShadower.h"
+#include "keyboards/MidiKeyboardWithOverlays.h"
 #include "lists/TvoCustomComboBox.h"
 #include "switches/TvoRealisticLED.h"
 #include "switches/TvoRockerSwitch.h"
+#include "text/TvoHtmlTextEdit.h"
+#include "web/TvoCustomWebBrowser.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -157,10 +160,13 @@ public:
     juce::OwnedArray<juce::TextButton> textButtons;
     juce::OwnedArray<juce::Label> labels;
     juce::OwnedArray<juce::ImageComponent> panelImages;
+    juce::OwnedArray<TvoHtmlTextEdit> htmlViews;
     juce::OwnedArray<juce::TextEditor> textEditors;
+    juce::OwnedArray<MidiKeyboardWithOverlays> keyboards;
     juce::OwnedArray<TvoRealisticLED> leds;
     juce::OwnedArray<TvoDropShadower> dropShadowers;
     juce::OwnedArray<PluginUI> includedUIs;
+    juce::OwnedArray<TvoCustomWebBrowser> webBrowsers;
 
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     std::unique_ptr<juce::BubbleMessageComponent> helpBubble;
@@ -220,6 +226,9 @@ private:
     void buildLabel (ParameterInfo& info);
     void buildRockerSwitch (ParameterInfo& info);
     void buildLED (ParameterInfo& info);
+    void buildKeyboard (ParameterInfo& info);
+    void buildHtmlView (ParameterInfo& info);
+    void buildCustomWebBrowser (ParameterInfo& info);
 
     //==============================================================================
     // Steps the element types share.

@@ -1,0 +1,371 @@
+// The keyboard, HTML view and web view element types.
+
+#include "ElementTypeChecks.h"
+#include "PixelChecks.h"
+#include "../../widgets/PeerMouse.h"
+
+#include "ScreenReader.h"
+
+using namespace elementTypes;
+
+namespace
+{
+    juce::String keyboard (const juce::String& id, const juce::String& attributes, const juce::String& place = "PosX=\"10\" PosY=\"10\" Width=\"600\" Height=\"80\"")
+    {
+        return parameter ("ID=\"" + id + "\" Type=\"Keyboard\" " + place, "<Keyboard " + attributes + "/>");
+    }
+
+    /** Whether a white key is painted held: JUCE fills a held white key with the key-down
+        colour, while a free one runs to its own colour near its bottom. */
+    bool paintsHeld (MidiKeyboardWithOverlays& keys, int note)
+    {
+        const auto image = keys.createComponentSnapshot (keys.getLocalBounds(), false);
+        const auto key = keys.getRectangleForKey (note);
+        const auto held = keys.findColour (juce::MidiKeyboardComponent::keyDownOverlayColourId);
+        return testing_support::colourNear (image, (int) key.getCentreX(), (int) key.getBottom() - 4, held);
+    }
+
+    int visibleButtons (const juce::Component& c)
+    {
+        int n = 0;
+
+        for (auto* child : c.getChildren())
+            if (dynamic_cast<juce::Button*> (child) != nullptr && child->isVisible())
+                ++n;
+
+        return n;
+    }
+}
+
+TEST (ElementTypes, KeyboardsPlayIntoTheEnginesOneKeyState)
+{
+    runCases ({
+        { "defaults",
+          keyboard ("kb", ""),
+          [] (PluginUI& ui)
+          {
+              auto* keys = find<MidiKeyboardWithOverlays> (ui, "kb");
+              ASSERT_NE (keys, nullptr);
+              EXPECT_TRUE (ui.keyboards.contains (keys));
+              EXPECT_TRUE (keys->isVisible());
+              EXPECT_EQ (keys->getBounds(), rect (10, 10, 600, 80));
+              EXPECT_EQ (keys->getName(), "");
+              EXPECT_EQ (keys->getTitle(), "");
+              EXPECT_EQ (keys->getOrientation(), juce::KeyboardComponentBase::horizontalKeyboard);
+              EXPECT_EQ (keys->getRangeStart(), 60);
+              EXPECT_EQ (keys->getRangeEnd(), 84);
+              EXPECT_EQ (keys->getLowestVisibleKey(), 60);
+              EXPECT_EQ (keys->getMidiChannel(), 1);
+              EXPECT_EQ (keys->getMidiChannelsToDisplay(), 1);
+              EXPECT_FLOAT_EQ (keys->getKeyWidth(), 40.0f);
+              EXPECT_EQ (keys->getScrollButtonWidth(), 20);
+              EXPECT_FLOAT_EQ (keys->getBlackNoteLengthProportion(), 0.61f);
+
+              const auto white = juce::Colour (0xFFD0D0D0);
+              EXPECT_EQ (keys->findColour (juce::MidiKeyboardComponent::whiteNoteColourId), white);
+              EXPECT_EQ (keys->findColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId).getARGB(), 0x00FFFFFFu);
+              EXPECT_EQ (keys->findColour (juce::MidiKeyboardComponent::keyDownOverlayColourId), white.darker (0.4f));
+              EXPECT_EQ (keys->findColour (juce::KeyboardComponentBase::upDownButtonBackgroundColourId),
+                         white.darker (0.4f).withAlpha ((juce::uint8) 0xBF));
+              EXPECT_TRUE (ui.labels.isEmpty());
+              EXPECT_TRUE (ui.dropShadowers.isEmpty());
+          } },
+
+        { "a wide range shows middle C first, a high one its own start",
+          keyboard ("wide", "StartNote=\"36\" EndNote=\"96\" Scroll=\"true\" WhiteColor=\"0xFFF0E0D0\" VisibleNotes=\"20\"")
+            + keyboard ("high", "StartNote=\"72\" EndNote=\"108\" Scroll=\"false\"", "PosX=\"10\" PosY=\"100\" Width=\"300\" Height=\"80\""),
+          [] (PluginUI& ui)
+          {
+              auto* wide = find<MidiKeyboardWithOverlays> (ui, "wide");
+              auto* high = find<MidiKeyboardWithOverlays> (ui, "high");
+              ASSERT_TRUE (wide != nullptr && high != nullptr);
+              EXPECT_EQ (wide->getLowestVisibleKey(), 60);
+              EXPECT_EQ (high->getLowestVisibleKey(), 72);
+              EXPECT_FLOAT_EQ (wide->getKeyWidth(), 30.0f);
+              EXPECT_EQ (wide->getScrollButtonWidth(), 15);
+              EXPECT_EQ (wide->findColour (juce::MidiKeyboardComponent::whiteNoteColourId).getARGB(), 0xFFF0E0D0u);
+              EXPECT_EQ (visibleButtons (*wide), 2);
+              EXPECT_EQ (visibleButtons (*high), 0);
+          } },
+
+        { "channel 3 shows the held keys of channel 3 only",
+          keyboard ("kb", "Channel=\"3\""),
+          [] (PluginUI& ui)
+          {
+              auto* keys = find<MidiKeyboardWithOverlays> (ui, "kb");
+              ASSERT_NE (keys, nullptr);
+              EXPECT_EQ (keys->getMidiChannel(), 3);
+              EXPECT_EQ (keys->getMidiChannelsToDisplay(), 1 << 2);
+
+              ui.keyboardState.noteOn (3, 62, 1.0f);
+              ui.keyboardState.noteOn (1, 64, 1.0f);
+              EXPECT_TRUE (paintsHeld (*keys, 62));
+              EXPECT_FALSE (paintsHeld (*keys, 64));
+              EXPECT_FALSE (paintsHeld (*keys, 60));
+              ui.keyboardState.allNotesOff (0);
+          } },
+
+        { "two keyboards share one state and report each note once",
+          keyboard ("one", "") + keyboard ("two", "", "PosX=\"10\" PosY=\"100\" Width=\"600\" Height=\"80\""),
+          [] (PluginUI& ui)
+          {
+              auto* one = find<MidiKeyboardWithOverlays> (ui, "one");
+              auto* two = find<MidiKeyboardWithOverlays> (ui, "two");
+              ASSERT_TRUE (one != nullptr && two != nullptr);
+
+              juce::StringArray messages;
+              ui.midiMessageCallback = [&] (const juce::MidiMessage& m) { messages.add (m.getDescription()); };
+              ui.keyboardState.noteOn (1, 65, 0.5f);
+              EXPECT_TRUE (paintsHeld (*one, 65));
+              EXPECT_TRUE (paintsHeld (*two, 65));
+              ui.keyboardState.noteOff (1, 65, 0.0f);
+              EXPECT_FALSE (paintsHeld (*two, 65));
+              EXPECT_EQ (messages, juce::StringArray ({ "Note on F3 Velocity 64 Channel 1", "Note off F3 Velocity 0 Channel 1" }));
+
+              ui.suppressMidiOutput = true;
+              ui.keyboardState.noteOn (1, 67, 0.5f);
+              EXPECT_EQ (messages.size(), 2);
+          } },
+
+        { "without a widget element nothing is built",
+          parameter ("ID=\"kb\" Type=\"Keyboard\""),
+          [] (PluginUI& ui) { EXPECT_TRUE (ui.keyboards.isEmpty()); } },
+    });
+}
+
+TEST (ElementTypes, KeyboardAttributesAreHeldToMidi)
+{
+    // A channel outside 1...16 would have made the shown-channel mask from an undefined
+    // or meaningless shift; notes, a reversed range and no visible notes would have
+    // broken JUCE's layout.
+    const struct { const char* attributes; int start, end, lowest, channel; float keyWidth; } cases[] =
+    {
+        { "Channel=\"0\"",                        60, 84,  60, 1,  40.0f },
+        { "Channel=\"-4\"",                       60, 84,  60, 1,  40.0f },
+        { "Channel=\"17\"",                       60, 84,  60, 16, 40.0f },
+        { "Channel=\"40\"",                       60, 84,  60, 16, 40.0f },
+        { "Channel=\"99999999999\"",              60, 84,  60, 16, 40.0f },
+        { "StartNote=\"96\" EndNote=\"36\"",      36, 96,  60, 1,  40.0f },
+        { "StartNote=\"200\" EndNote=\"20\"",     20, 127, 60, 1,  40.0f },
+        { "StartNote=\"-5\" EndNote=\"300\"",     0,  127, 60, 1,  40.0f },
+        { "StartNote=\"130\" EndNote=\"140\"",    127, 127, 127, 1, 40.0f },
+        { "VisibleNotes=\"0\"",                   60, 84,  60, 1,  40.0f },
+        { "VisibleNotes=\"-3\"",                  60, 84,  60, 1,  40.0f },
+        { "VisibleNotes=\"30\"",                  60, 84,  60, 1,  20.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attributes);
+        PluginUI ui;
+        ui.ParseXmlUI (fixtures::product (fixtures::panel (keyboard ("kb", c.attributes))));
+
+        auto* keys = find<MidiKeyboardWithOverlays> (ui, "kb");
+        ASSERT_NE (keys, nullptr);
+        EXPECT_EQ (keys->getRangeStart(), c.start);
+        EXPECT_EQ (keys->getRangeEnd(), c.end);
+        EXPECT_EQ (keys->getLowestVisibleKey(), c.lowest);
+        EXPECT_EQ (keys->getMidiChannel(), c.channel);
+        EXPECT_EQ (keys->getMidiChannelsToDisplay(), 1 << (c.channel - 1));
+        EXPECT_FLOAT_EQ (keys->getKeyWidth(), c.keyWidth);
+        EXPECT_EQ (keys->getScrollButtonWidth(), (int) (c.keyWidth / 2));
+
+        // The keyboard shows the held keys of the channel it plays on.
+        const auto note = juce::jlimit (c.start, c.end, 64);
+        ui.keyboardState.noteOn (c.channel, note, 1.0f);
+        EXPECT_TRUE (paintsHeld (*keys, note));
+        ui.keyboardState.allNotesOff (0);
+    }
+}
+
+TEST (ElementTypes, HtmlViewsShowTheirPageFromTheResources)
+{
+    runCases ({
+        { "the help page, found by the last part of src",
+          parameter ("ID=\"help\" Type=\"HtmlView\" Label=\"Help\" Shadow=\"0xFF000000,4,1,1\" PosX=\"20\" PosY=\"30\" Width=\"400\" Height=\"300\"",
+                     "<HtmlView src=\"pages/help.html\"/>"),
+          [] (PluginUI& ui)
+          {
+              auto* view = find<TvoHtmlTextEdit> (ui, "help");
+              ASSERT_NE (view, nullptr);
+              EXPECT_TRUE (ui.htmlViews.contains (view));
+              EXPECT_TRUE (view->isVisible());
+              EXPECT_EQ (view->getBounds(), rect (20, 30, 400, 300));
+              EXPECT_EQ (view->getName(), "");
+              EXPECT_EQ (view->getTitle(), "");
+              EXPECT_EQ (view->getEditor().findColour (juce::TextEditor::backgroundColourId).getARGB(), 0xFF000000u);
+              EXPECT_TRUE (view->showLinkTips);
+              EXPECT_FALSE (view->isMobileStyle());
+              EXPECT_TRUE (view->getEditor().areScrollbarsShown());
+
+              const auto text = view->getEditor().getText();
+              EXPECT_TRUE (text.contains ("Fetchwright help")) << text;
+              EXPECT_TRUE (text.contains ("press INSTALL.")) << text;
+              EXPECT_FALSE (text.contains ("<")) << text;
+              EXPECT_EQ (view->getEditor().getCaretPosition(), 0);
+              EXPECT_TRUE (ui.labels.isEmpty());
+              EXPECT_TRUE (ui.dropShadowers.isEmpty());
+          } },
+
+        { "mobile style without scroll bar, a page without folders",
+          parameter ("ID=\"m\" Type=\"HtmlView\" Width=\"300\" Height=\"200\"",
+                     "<HtmlView Color=\"0xFF203040\" Scroll=\"false\" MobileStyle=\"yes\" src=\"help.html\"/>"),
+          [] (PluginUI& ui)
+          {
+              auto* view = find<TvoHtmlTextEdit> (ui, "m");
+              ASSERT_NE (view, nullptr);
+              EXPECT_EQ (view->getEditor().findColour (juce::TextEditor::backgroundColourId).getARGB(), 0xFF203040u);
+              EXPECT_FALSE (view->showLinkTips);
+              EXPECT_TRUE (view->isMobileStyle());
+              EXPECT_FALSE (view->getMobileViewport().isVerticalScrollBarShown());
+              EXPECT_TRUE (view->getEditor().getText().contains ("Fetchwright help"));
+          } },
+
+        { "a missing page or none leaves the view empty",
+          parameter ("ID=\"missing\" Type=\"HtmlView\"", "<HtmlView src=\"pages/absent.html\"/>")
+            + parameter ("ID=\"none\" Type=\"HtmlView\"", "<HtmlView/>")
+            + parameter ("ID=\"folder\" Type=\"HtmlView\"", "<HtmlView src=\"help.html/\"/>"),
+          [] (PluginUI& ui)
+          {
+              ASSERT_EQ (ui.htmlViews.size(), 3);
+
+              for (auto* view : ui.htmlViews)
+              {
+                  SCOPED_TRACE (view->getComponentID());
+                  EXPECT_TRUE (view->getEditor().isEmpty());
+                  EXPECT_EQ (view->getCharCount(), 0);
+              }
+          } },
+    });
+}
+
+TEST (ElementTypes, WebViewsAreBuiltEmptyWithoutAPage)
+{
+    if (! testing_support::hasDisplay())
+        GTEST_SKIP() << "the web view needs an X display";
+
+    testing_support::TemporaryFolder temp;
+    const testing_support::ScopedEnvironmentVariable tmpdir ("TMPDIR", temp.getFolder().getFullPathName());
+
+    runCases ({
+        { "no src, no page",
+          parameter ("ID=\"web\" Type=\"CustomWebBrowser\" Label=\"Web\" Title=\"Page\" Shadow=\"0xFF000000,4,1,1\" PosX=\"5\" PosY=\"6\" Width=\"300\" Height=\"200\"",
+                     "<CustomWebBrowser/>")
+            + parameter ("ID=\"none\" Type=\"CustomWebBrowser\""),
+          [] (PluginUI& ui)
+          {
+              ASSERT_EQ (ui.webBrowsers.size(), 1);
+              auto* view = find<TvoCustomWebBrowser> (ui, "web");
+              ASSERT_NE (view, nullptr);
+              EXPECT_EQ (view, ui.webBrowsers.getFirst());
+              EXPECT_TRUE (view->isVisible());
+              EXPECT_EQ (view->getBounds(), rect (5, 6, 300, 200));
+              EXPECT_EQ (view->getName(), "");
+              EXPECT_EQ (view->getTitle(), "");
+              EXPECT_EQ (view->getCurrentPage(), juce::File());
+              EXPECT_TRUE (ui.labels.isEmpty());
+              EXPECT_TRUE (ui.dropShadowers.isEmpty());
+          } },
+    });
+}
+
+//==============================================================================
+// Through a window: a key played with the pointer, and a page shown by WebKit.
+namespace
+{
+    class MediaViewsInWindow : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            if (! testing_support::hasDisplay())
+                GTEST_SKIP() << "needs an X display";
+        }
+
+        void show (const juce::String& parameters)
+        {
+            ui = std::make_unique<PluginUI>();
+            ui->valueCallback = [this] (const juce::String&, const juce::String& id, double) { values.add (id); };
+            ui->midiMessageCallback = [this] (const juce::MidiMessage& m) { messages.add (m.getDescription()); };
+            ui->setTopLeftPosition (20, 20);
+            ui->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+            ui->setVisible (true);
+            ui->ParseXmlUI (fixtures::product (fixtures::panel (parameters), "Name=\"Media\" Code=\"MED1\" Width=\"640\" Height=\"400\""));
+        }
+
+        void TearDown() override
+        {
+            mouse.reset();
+            ui.reset();
+        }
+
+        testing_support::TemporaryFolder temp;
+        testing_support::ScopedEnvironmentVariable tmpdir { "TMPDIR", temp.getFolder().getFullPathName() };
+        std::unique_ptr<PluginUI> ui;
+        std::unique_ptr<PeerMouse> mouse;
+        juce::StringArray values, messages;
+    };
+}
+
+TEST_F (MediaViewsInWindow, AKeyPlayedOnChannel3SoundsOnceAndShowsHeld)
+{
+    show (keyboard ("kb", "Channel=\"3\"") + keyboard ("other", "", "PosX=\"10\" PosY=\"100\" Width=\"600\" Height=\"80\""));
+    auto* keys = find<MidiKeyboardWithOverlays> (*ui, "kb");
+    auto* other = find<MidiKeyboardWithOverlays> (*ui, "other");
+    ASSERT_TRUE (keys != nullptr && other != nullptr);
+    mouse = std::make_unique<PeerMouse> (*ui);
+
+    const auto key = mouse->at (*keys, keys->getRectangleForKey (64).getCentre().toInt().withY (70));
+    mouse->move (key);
+    mouse->down (key);
+    ASSERT_EQ (messages.size(), 1);
+    EXPECT_TRUE (messages[0].startsWith ("Note on E3 ")) << messages[0];
+    EXPECT_TRUE (messages[0].endsWith (" Channel 3")) << messages[0];
+    EXPECT_TRUE (ui->keyboardState.isNoteOn (3, 64));
+    EXPECT_TRUE (paintsHeld (*keys, 64));
+    EXPECT_FALSE (paintsHeld (*other, 64));     // it shows channel 1
+
+    mouse->up (key);
+    EXPECT_EQ (messages.size(), 2);
+    EXPECT_TRUE (messages[1].startsWith ("Note off E3 ")) << messages[1];
+    EXPECT_TRUE (messages[1].endsWith (" Channel 3")) << messages[1];
+    EXPECT_FALSE (paintsHeld (*keys, 64));
+    EXPECT_TRUE (values.isEmpty());
+}
+
+TEST_F (MediaViewsInWindow, AnUnsetMidiCallbackDropsTheNote)
+{
+    show (keyboard ("kb", ""));
+    ui->midiMessageCallback = nullptr;
+    auto* keys = find<MidiKeyboardWithOverlays> (*ui, "kb");
+    ASSERT_NE (keys, nullptr);
+    mouse = std::make_unique<PeerMouse> (*ui);
+
+    mouse->click (mouse->at (*keys, keys->getRectangleForKey (60).getCentre().toInt().withY (70)));
+    EXPECT_TRUE (values.isEmpty());
+    EXPECT_FALSE (ui->keyboardState.isNoteOnForChannels (0xFFFF, 60));
+}
+
+// Reads the screen, which no other window may cover meanwhile.
+class MediaViewsOnScreen : public MediaViewsInWindow {};
+
+TEST_F (MediaViewsOnScreen, AWebViewShowsItsPage)
+{
+    testing_support::ScreenReader screen;
+    ASSERT_TRUE (screen.isOpen());
+
+    show (parameter ("ID=\"web\" Type=\"CustomWebBrowser\" PosX=\"40\" PosY=\"50\" Width=\"200\" Height=\"150\"",
+                     "<CustomWebBrowser src=\"pages/panels_web.html\"/>"));
+    auto* view = find<TvoCustomWebBrowser> (*ui, "web");
+    ASSERT_NE (view, nullptr);
+    EXPECT_TRUE (view->getCurrentPage().loadFileAsString().contains ("#3060c0"));
+
+    // WebKit draws in a window of its own; its page is there once the colour shows. The
+    // view must not go while its page is still loading (JUCE 7.0.5 can hang then).
+    const auto inside = view->getScreenBounds().reduced (10);
+    EXPECT_TRUE (testing_support::pumpUntil ([&] { return screen.pixelAt (inside.getCentre()) == 0x3060C0u
+                                                          && screen.pixelAt (inside.getTopLeft()) == 0x3060C0u
+                                                          && screen.pixelAt (inside.getBottomRight()) == 0x3060C0u; }, 60000))
+        << "found 0x" << juce::String::toHexString ((int) screen.pixelAt (inside.getCentre()));
+    testing_support::pump (200);
+}
