@@ -60,6 +60,79 @@ namespace
                                                                 | benchmark::Counter::kInvert);
     }
 
+    /** One element type repeated: the keyboard, HTML view and web view families. */
+    juce::String repeatedDescription (int parameters, const juce::String& type, const juce::String& widgetElement)
+    {
+        juce::String text;
+        text << "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
+             << "<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n";
+
+        for (int i = 0; i < parameters; ++i)
+            text << "<Parameter ID=\"p_" << i << "\" Type=\"" << type << "\" PosX=\"last+3\" PosY=\"" << (i % 2 == 0 ? "bottom-120" : "last")
+                 << "\" Width=\"30%\" Height=\"100\">" << widgetElement << "</Parameter>\n";
+
+        text << "</Panel></MainWindow></Product>\n";
+        return text;
+    }
+
+    void parseRepeated (benchmark::State& state, const juce::String& type, const juce::String& widgetElement)
+    {
+        const auto parameters = (int) state.range (0);
+        const auto description = repeatedDescription (parameters, type, widgetElement);
+
+        for (auto _ : state)
+        {
+            PluginUI ui;
+            ui.ParseXmlUI (description);
+            benchmark::DoNotOptimize (ui.lastBounds);
+        }
+
+        state.counters["per_parameter"] = benchmark::Counter ((double) parameters,
+                                                              benchmark::Counter::kIsIterationInvariantRate
+                                                                | benchmark::Counter::kInvert);
+    }
+
+    void parseKeyboards (benchmark::State& state)
+    {
+        parseRepeated (state, "Keyboard", "<Keyboard StartNote=\"36\" EndNote=\"96\" Channel=\"2\" WhiteColor=\"0xFFE0E0E0\" VisibleNotes=\"20\"/>");
+    }
+
+    void parseHtmlViews (benchmark::State& state)
+    {
+        parseRepeated (state, "HtmlView", "<HtmlView Color=\"0xFF101010\" src=\"pages/help.html\"/>");
+    }
+
+    /** Each web view starts a WebKit process of its own, so only a few are built. JUCE
+        7.0.5's view can hang when it goes while a page loads: the loop is run a while
+        (untimed) before the views go. */
+    void parseWebViews (benchmark::State& state)
+    {
+        const auto parameters = (int) state.range (0);
+        const auto description = repeatedDescription (parameters, "CustomWebBrowser", "<CustomWebBrowser src=\"pages/panels_web.html\"/>");
+        double teardownMs = 0.0;
+
+        for (auto _ : state)
+        {
+            auto ui = std::make_unique<PluginUI>();
+            ui->ParseXmlUI (description);
+            benchmark::DoNotOptimize (ui->lastBounds);
+
+            state.PauseTiming();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            ui.reset();
+            teardownMs += juce::Time::getMillisecondCounterHiRes() - start;
+            state.ResumeTiming();
+        }
+
+        // Not in the timing: a view that goes waits for its WebKit process to end.
+        state.counters["teardown_ms_per_view"] = teardownMs / (double) state.iterations() / (double) parameters;
+
+        state.counters["per_parameter"] = benchmark::Counter ((double) parameters,
+                                                              benchmark::Counter::kIsIterationInvariantRate
+                                                                | benchmark::Counter::kInvert);
+    }
+
     void buildInstallerDescription (benchmark::State& state)
     {
         const auto description = DescriptionValues::getResourceText ("Fetchwright.xml");
@@ -78,6 +151,9 @@ namespace
 }
 
 BENCHMARK (parseGeneratedDescription)->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (parseKeyboards)->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (parseHtmlViews)->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (parseWebViews)->Arg (10)->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildInstallerDescription)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

@@ -239,36 +239,6 @@ TEST (ElementTypes, HtmlViewsShowTheirPageFromTheResources)
     });
 }
 
-TEST (ElementTypes, WebViewsAreBuiltEmptyWithoutAPage)
-{
-    if (! testing_support::hasDisplay())
-        GTEST_SKIP() << "the web view needs an X display";
-
-    testing_support::TemporaryFolder temp;
-    const testing_support::ScopedEnvironmentVariable tmpdir ("TMPDIR", temp.getFolder().getFullPathName());
-
-    runCases ({
-        { "no src, no page",
-          parameter ("ID=\"web\" Type=\"CustomWebBrowser\" Label=\"Web\" Title=\"Page\" Shadow=\"0xFF000000,4,1,1\" PosX=\"5\" PosY=\"6\" Width=\"300\" Height=\"200\"",
-                     "<CustomWebBrowser/>")
-            + parameter ("ID=\"none\" Type=\"CustomWebBrowser\""),
-          [] (PluginUI& ui)
-          {
-              ASSERT_EQ (ui.webBrowsers.size(), 1);
-              auto* view = find<TvoCustomWebBrowser> (ui, "web");
-              ASSERT_NE (view, nullptr);
-              EXPECT_EQ (view, ui.webBrowsers.getFirst());
-              EXPECT_TRUE (view->isVisible());
-              EXPECT_EQ (view->getBounds(), rect (5, 6, 300, 200));
-              EXPECT_EQ (view->getName(), "");
-              EXPECT_EQ (view->getTitle(), "");
-              EXPECT_EQ (view->getCurrentPage(), juce::File());
-              EXPECT_TRUE (ui.labels.isEmpty());
-              EXPECT_TRUE (ui.dropShadowers.isEmpty());
-          } },
-    });
-}
-
 //==============================================================================
 // Through a window: a key played with the pointer, and a page shown by WebKit.
 namespace
@@ -349,23 +319,38 @@ TEST_F (MediaViewsInWindow, AnUnsetMidiCallbackDropsTheNote)
 // Reads the screen, which no other window may cover meanwhile.
 class MediaViewsOnScreen : public MediaViewsInWindow {};
 
-TEST_F (MediaViewsOnScreen, AWebViewShowsItsPage)
+TEST_F (MediaViewsOnScreen, WebViewsShowTheirPage)
 {
     testing_support::ScreenReader screen;
     ASSERT_TRUE (screen.isOpen());
 
-    show (parameter ("ID=\"web\" Type=\"CustomWebBrowser\" PosX=\"40\" PosY=\"50\" Width=\"200\" Height=\"150\"",
-                     "<CustomWebBrowser src=\"pages/panels_web.html\"/>"));
-    auto* view = find<TvoCustomWebBrowser> (*ui, "web");
-    ASSERT_NE (view, nullptr);
-    EXPECT_TRUE (view->getCurrentPage().loadFileAsString().contains ("#3060c0"));
+    show (parameter ("ID=\"web\" Type=\"CustomWebBrowser\" Label=\"Web\" Title=\"Page\" Shadow=\"0xFF000000,4,1,1\" "
+                     "PosX=\"40\" PosY=\"50\" Width=\"200\" Height=\"150\"",
+                     "<CustomWebBrowser src=\"pages/panels_web.html\"/>")
+          + parameter ("ID=\"blank\" Type=\"CustomWebBrowser\" PosX=\"300\" PosY=\"50\" Width=\"100\" Height=\"100\"", "<CustomWebBrowser/>")
+          + parameter ("ID=\"none\" Type=\"CustomWebBrowser\""));
 
-    // WebKit draws in a window of its own; its page is there once the colour shows. The
-    // view must not go while its page is still loading (JUCE 7.0.5 can hang then).
+    auto* view = find<TvoCustomWebBrowser> (*ui, "web");
+    auto* blank = find<TvoCustomWebBrowser> (*ui, "blank");
+    ASSERT_TRUE (view != nullptr && blank != nullptr);
+    EXPECT_EQ (ui->webBrowsers.size(), 2);
+    EXPECT_TRUE (ui->webBrowsers.contains (view));
+    EXPECT_TRUE (view->isVisible());
+    EXPECT_EQ (view->getBounds(), rect (40, 50, 200, 150));
+    EXPECT_EQ (view->getName(), "");
+    EXPECT_EQ (view->getTitle(), "");
+    EXPECT_TRUE (ui->labels.isEmpty());
+    EXPECT_TRUE (ui->dropShadowers.isEmpty());
+    EXPECT_TRUE (view->getCurrentPage().loadFileAsString().contains ("#3060c0"));
+    EXPECT_EQ (blank->getCurrentPage(), juce::File());
+
+    // WebKit draws in a window of its own; the page is there once its colour shows. No
+    // view may go while a page is still loading (JUCE 7.0.5 can hang then), the blank
+    // page each view starts with included.
     const auto inside = view->getScreenBounds().reduced (10);
     EXPECT_TRUE (testing_support::pumpUntil ([&] { return screen.pixelAt (inside.getCentre()) == 0x3060C0u
                                                           && screen.pixelAt (inside.getTopLeft()) == 0x3060C0u
                                                           && screen.pixelAt (inside.getBottomRight()) == 0x3060C0u; }, 60000))
         << "found 0x" << juce::String::toHexString ((int) screen.pixelAt (inside.getCentre()));
-    testing_support::pump (200);
+    testing_support::pump (300);
 }
