@@ -56,7 +56,7 @@ TEST (ElementTypes, PadsMetersAndSelectorsTakeTheirAttributesAndPlace)
               juce::StringArray calls;
               recordCalls (ui, calls);
               pad->changeCallback (0.25f, 1.0f);
-              EXPECT_EQ (calls, juce::StringArray ({ "TST1 pad_x 0.25", "TST1 pad_y 1" }));
+              EXPECT_EQ (calls.joinIntoString ("|"), "TST1 pad_x 0.25|TST1 pad_y 1");
           } },
 
         { "a pad needs its handle picture, not its background",
@@ -303,7 +303,7 @@ TEST (ElementTypes, PadsMetersAndSelectorsTakeTheirAttributesAndPlace)
               juce::StringArray calls;
               recordCalls (ui, calls);
               roll->changeCallback (3);
-              EXPECT_EQ (calls, juce::StringArray ("TST1 roll 3"));
+              EXPECT_EQ (calls.joinIntoString ("|"), "TST1 roll 3");
           } },
 
         { "slide menus cover the engine wherever they are placed; the drawer takes the size",
@@ -375,5 +375,5 @@ TEST (ElementTypes, SlideSelectorsReportTheirSlideInTheParameterRange)
     // One slide leaves no span to divide: its Min, not a NaN or an infinity.
     one->slideChangedCallback (0);
 
-    EXPECT_EQ (calls, juce::StringArray ({ "TST1 five 0.5", "TST1 five 1", "TST1 one 2" }));
+    EXPECT_EQ (calls.joinIntoString ("|"), "TST1 five 0.5|TST1 five 1|TST1 one 2");
 }
