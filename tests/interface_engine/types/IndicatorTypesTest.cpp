@@ -57,6 +57,7 @@ TEST (ElementTypes, PadsMetersAndSelectorsTakeTheirAttributesAndPlace)
               recordCalls (ui, calls);
               pad->changeCallback (0.25f, 1.0f);
               EXPECT_EQ (calls.joinIntoString ("|"), "TST1 pad_x 0.25|TST1 pad_y 1");
+              ui.valueCallback = nullptr;
           } },
 
         { "a pad needs its handle picture, not its background",
@@ -304,6 +305,7 @@ TEST (ElementTypes, PadsMetersAndSelectorsTakeTheirAttributesAndPlace)
               recordCalls (ui, calls);
               roll->changeCallback (3);
               EXPECT_EQ (calls.joinIntoString ("|"), "TST1 roll 3");
+              ui.valueCallback = nullptr;
           } },
 
         { "slide menus cover the engine wherever they are placed; the drawer takes the size",
@@ -352,6 +354,7 @@ TEST (ElementTypes, PadsMetersAndSelectorsTakeTheirAttributesAndPlace)
 
 TEST (ElementTypes, SlideSelectorsReportTheirSlideInTheParameterRange)
 {
+    juce::StringArray calls;
     PluginUI ui;
     ui.ParseXmlUI (fixtures::product (fixtures::panel (
         parameter ("ID=\"five\" Type=\"ImgSlideSelector\" Min=\"0\" Max=\"1\" Width=\"60\" Height=\"40\"",
@@ -359,7 +362,6 @@ TEST (ElementTypes, SlideSelectorsReportTheirSlideInTheParameterRange)
         + parameter ("ID=\"one\" Type=\"ImgSlideSelector\" Min=\"2\" Max=\"4\" Width=\"60\" Height=\"40\"",
                      "<ImgSlideSelector SlideImage=\"selectors_slides5_60x40.png\" Frames=\"1\"/>"))));
 
-    juce::StringArray calls;
     recordCalls (ui, calls);
 
     auto* five = find<TvoImageSlideSelector> (ui, "five");
