@@ -60,6 +60,35 @@ namespace
                                                                 | benchmark::Counter::kInvert);
     }
 
+    /** 1,000 parameters of one of the pad, meter, indicator and selector types, each
+        with the widget element given, in rows of ten. */
+    void parseIndicatorType (benchmark::State& state, const char* type, const char* widgetElement)
+    {
+        constexpr int parameters = 1000;
+        juce::String text;
+        text << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+             << "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
+             << "<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n";
+
+        for (int i = 0; i < parameters; ++i)
+            text << "<Parameter ID=\"w_" << i << "\" Type=\"" << type << "\" Label=\"Caption\" Default=\"2\" Min=\"0\" Max=\"1\""
+                 << " PosX=\"" << (i % 10) * 100 << "\" PosY=\"" << (i / 10) % 10 * 70 << "\" Width=\"60\" Height=\"60\">"
+                 << widgetElement << "</Parameter>\n";
+
+        text << "</Panel></MainWindow></Product>\n";
+
+        for (auto _ : state)
+        {
+            PluginUI ui;
+            ui.ParseXmlUI (text);
+            benchmark::DoNotOptimize (ui.lastBounds);
+        }
+
+        state.counters["per_parameter"] = benchmark::Counter ((double) parameters,
+                                                              benchmark::Counter::kIsIterationInvariantRate
+                                                                | benchmark::Counter::kInvert);
+    }
+
     void buildInstallerDescription (benchmark::State& state)
     {
         const auto description = DescriptionValues::getResourceText ("Fetchwright.xml");
@@ -79,6 +108,29 @@ namespace
 
 BENCHMARK (parseGeneratedDescription)->Arg (1000)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildInstallerDescription)->Unit (benchmark::kMicrosecond);
+
+BENCHMARK_CAPTURE (parseIndicatorType, PadXY, "PadXY",
+                   "<PadXY BackgroundImage=\"meters_pad_background_200x200.png\" KnobImage=\"meters_pad_handle_20x20.png\" "
+                   "MarginX=\"2\" MarginY=\"2\" ParameterID_X=\"x\" ParameterID_Y=\"y\"/>")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, NeedleVuMeter, "NeedleVuMeter",
+                   "<NeedleVuMeter BackgroundImage=\"meters_background_80x50.png\" NeedleImage=\"meters_needle_8x60x40.png\" Frames=\"8\"/>")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, vuMeter, "vuMeter",
+                   "<vuMeter Color=\"0xFF101010\" Green=\"7\" Yellow=\"2\" Red=\"1\" HoldPeak=\"true\" HoldTime=\"2\"/>")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, vuMeter3, "vuMeter3", "<vuMeter3 LabelPosition=\"Left\"/>")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, ImgAnimation, "ImgAnimation",
+                   "<ImgAnimation AnimationImage=\"strip64_60x60.png\" Frames=\"64\"/>")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, LED, "LED", "<LED Color=\"0xFF00FF00\"/>")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, ImgSlideSelector, "ImgSlideSelector",
+                   "<ImgSlideSelector SlideImage=\"selectors_slides5_60x40.png\" Frames=\"5\" ShowArrows=\"true\" ArrowColor=\"0xFFFFFFFF\"/>")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, RollerBox, "RollerBox",
+                   "<RollerBox><Item Text=\"One\" ID=\"1\"/><Item Text=\"Two\" ID=\"2\"/><Item Text=\"Three\" ID=\"3\"/></RollerBox>")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, SlideMenu, "SlideMenu",
+                   "<SlideMenu Color=\"0xFF304050\"><Item Text=\"Open\" ID=\"1\"/><Item Text=\"-\"/><Item Text=\"Quit\" ID=\"2\"/></SlideMenu>")
+    ->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

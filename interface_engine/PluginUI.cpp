@@ -311,23 +311,23 @@ const PluginUI::ElementType* PluginUI::findElementType (const juce::String& type
         { "RadioButton",      &PluginUI::buildRadioButton,   true },
         { "TextButton",       &PluginUI::buildTextButton,    true },
         { "Label",            &PluginUI::buildLabel,         true },
-        { "PadXY",            nullptr,                       true },
-        { "NeedleVuMeter",    nullptr,                       true },
+        { "PadXY",            &PluginUI::buildPadXY,         true },
+        { "NeedleVuMeter",    &PluginUI::buildNeedleVuMeter, true },
         { "Keyboard",         nullptr,                       true },
         { "HtmlView",         nullptr,                       true },
         { "CustomWebBrowser", nullptr,                       true },
         { "TableList",        nullptr,                       true },
-        { "ImgSlideSelector", nullptr,                       true },
+        { "ImgSlideSelector", &PluginUI::buildImgSlideSelector, true },
         { "TextField",        nullptr,                       true },
         { "TextEditor",       nullptr,                       true },
-        { "vuMeter",          nullptr,                       true },
-        { "vuMeter3",         nullptr,                       true },
-        { "ImgAnimation",     nullptr,                       true },
-        { "SlideMenu",        nullptr,                       true },
+        { "vuMeter",          &PluginUI::buildVuMeter,       true },
+        { "vuMeter3",         &PluginUI::buildVuMeter3,      true },
+        { "ImgAnimation",     &PluginUI::buildImgAnimation,  true },
+        { "SlideMenu",        &PluginUI::buildSlideMenu,     true },
         { "RockerSwitch",     &PluginUI::buildRockerSwitch,  true },
         { "LED",              &PluginUI::buildLED,           true },
         { "Include",          nullptr,                       true },
-        { "RollerBox",        nullptr,                       true },
+        { "RollerBox",        &PluginUI::buildRollerBox,     true },
     };
 
     for (const auto& entry : table)
@@ -520,6 +520,32 @@ void PluginUI::Update (const juce::String& id, double value, juce::NotificationT
         if (comboBox->getComponentID() == id)
             comboBox->setSelectedId (DescriptionValues::truncateToInt (value));
 
+    // A double beyond float's range has no float value: it is brought inside first (NaN
+    // to the lowest, shown as empty). The meters hold the rest inside their own ranges.
+    const auto meterValue = DescriptionValues::toFloatLimited (value, std::numeric_limits<float>::lowest(),
+                                                               std::numeric_limits<float>::max());
+
+    for (auto* meter : needleVuMeters)
+        if (meter->getComponentID() == id)
+            meter->setValue (meterValue);
+
+    for (auto* selector : imgSlideSelectors)
+        if (selector->getComponentID() == id)
+            if (const auto slide = selector->getSlideForValue (value); slide != selector->currentSlide)
+                selector->moveToSlide (slide);
+
+    for (auto* animation : imgAnimations)
+        if (animation->getComponentID() == id)
+            animation->setValue (meterValue);
+
+    for (auto* meter : vuMeters)
+        if (meter->getComponentID() == id)
+            meter->setValue (meterValue);
+
+    for (auto* meter : vuMeters3)
+        if (meter->getComponentID() == id)
+            meter->setValue (meterValue);
+
     // The level is a brightness: kept within 0...1, a value that is not a number gives 0.
     const auto level = DescriptionValues::toFloatLimited (value, 0.0f, 1.0f);
 
@@ -531,6 +557,10 @@ void PluginUI::Update (const juce::String& id, double value, juce::NotificationT
             led->repaint();
         }
     }
+
+    for (auto* rollerBox : rollerBoxes)
+        if (rollerBox->getComponentID() == id)
+            rollerBox->setSelectedId (DescriptionValues::truncateToInt (value));
 
     for (auto* included : includedUIs)
         included->Update (id, value, notification);

@@ -8,6 +8,14 @@
 #include "frames/TvoCustomGroupComponent.h"
 #include "frames/TvoDropShadower.h"
 #include "lists/TvoCustomComboBox.h"
+#include "menus/TvoSlideMenu.h"
+#include "meters/ImgAnimation.h"
+#include "meters/NeedleVuMeter.h"
+#include "meters/TvoVuMeter2.h"
+#include "meters/TvoVuMeter3.h"
+#include "pads/TvoPadXY.h"
+#include "selectors/TvoImageSlideSelector.h"
+#include "selectors/TvoRollerBox.h"
 #include "switches/TvoRealisticLED.h"
 #include "switches/TvoRockerSwitch.h"
 
@@ -157,9 +165,17 @@ public:
     juce::OwnedArray<juce::TextButton> textButtons;
     juce::OwnedArray<juce::Label> labels;
     juce::OwnedArray<juce::ImageComponent> panelImages;
+    juce::OwnedArray<TvoPadXY> padXYs;
+    juce::OwnedArray<NeedleVuMeter> needleVuMeters;
+    juce::OwnedArray<TvoImageSlideSelector> imgSlideSelectors;
     juce::OwnedArray<juce::TextEditor> textEditors;
+    juce::OwnedArray<TvoVuMeter2> vuMeters;
+    juce::OwnedArray<TvoVuMeter3> vuMeters3;
+    juce::OwnedArray<ImgAnimation> imgAnimations;
+    juce::OwnedArray<TvoSlideMenu> slideMenus;
     juce::OwnedArray<TvoRealisticLED> leds;
     juce::OwnedArray<TvoDropShadower> dropShadowers;
+    juce::OwnedArray<TvoRollerBox> rollerBoxes;
     juce::OwnedArray<PluginUI> includedUIs;
 
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
@@ -220,6 +236,14 @@ private:
     void buildLabel (ParameterInfo& info);
     void buildRockerSwitch (ParameterInfo& info);
     void buildLED (ParameterInfo& info);
+    void buildPadXY (ParameterInfo& info);
+    void buildNeedleVuMeter (ParameterInfo& info);
+    void buildVuMeter (ParameterInfo& info);
+    void buildVuMeter3 (ParameterInfo& info);
+    void buildImgAnimation (ParameterInfo& info);
+    void buildImgSlideSelector (ParameterInfo& info);
+    void buildRollerBox (ParameterInfo& info);
+    void buildSlideMenu (ParameterInfo& info);
 
     //==============================================================================
     // Steps the element types share.
@@ -249,6 +273,10 @@ private:
                                                   juce::Component& widget);
 
     std::function<void()> onCustomComboBoxChange (const juce::String& parameterId, TvoCustomComboBox& comboBox);
+
+    std::function<void (float, float)> onPadXYChange (const juce::String& parameterIdX, const juce::String& parameterIdY);
+    std::function<void (int)> onImgSlideSelectorChange (const juce::String& parameterId, TvoImageSlideSelector& selector);
+    std::function<void (int)> onRollerBoxChange (const juce::String& parameterId);
 
     void forwardTabChange (int tabIndex, const juce::String& tabName);
 
