@@ -8,6 +8,8 @@
 #include "frames/TvoCustomGroupComponent.h"
 #include "frames/TvoDropShadower.h"
 #include "lists/TvoCustomComboBox.h"
+#include "sliders/ImgRotaryKnob.h"
+#include "sliders/ImgVerticalSlider.h"
 #include "switches/TvoRealisticLED.h"
 #include "switches/TvoRockerSwitch.h"
 
@@ -148,8 +150,10 @@ public:
     //   dropShadowers, rollerBoxes, includedUIs, webBrowsers
     juce::OwnedArray<juce::Component> panels;
     juce::OwnedArray<TvoCustomGroupComponent> groups;
+    juce::OwnedArray<ImgRotaryKnob> imgKnobs;
     juce::OwnedArray<ImgToggleButton> imgButtons;
     juce::OwnedArray<SingleFrameImgButton> singleImgButtons;
+    juce::OwnedArray<ImgVerticalSlider> imgSliders;
     juce::OwnedArray<juce::Slider> sliders;
     juce::OwnedArray<juce::ComboBox> comboBoxes;
     juce::OwnedArray<TvoCustomComboBox> customComboBoxes;
@@ -220,6 +224,11 @@ private:
     void buildLabel (ParameterInfo& info);
     void buildRockerSwitch (ParameterInfo& info);
     void buildLED (ParameterInfo& info);
+    void buildImgKnob (ParameterInfo& info);
+    void buildImgSlider (ParameterInfo& info);
+    void buildSlider (ParameterInfo& info);
+    void buildCustomSlider (ParameterInfo& info);
+    void buildCustomKnob (ParameterInfo& info);
 
     //==============================================================================
     // Steps the element types share.
