@@ -149,13 +149,14 @@ void PluginUI::buildSlider (ParameterInfo& info)
     const auto textBoxReadOnly = element.getBoolAttribute ("TextBoxReadOnly", false);
     const auto skewFactor = element.getDoubleAttribute ("SkewFactor", 1.0);
 
-    auto* slider = placeWidget (sliders, std::make_unique<juce::Slider>(), info, Naming::nameAndTitle);
     const auto vertical = orientation == "Vertical";
+    const auto style = orientation == "IncDec" ? juce::Slider::IncDecButtons
+                                               : (vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
 
-    if (orientation == "IncDec")
-        slider->setSliderStyle (juce::Slider::IncDecButtons);
-    else
-        slider->setSliderStyle (vertical ? juce::Slider::LinearVertical : juce::Slider::LinearHorizontal);
+    // Without a text box until its layout is known: every colour and look set before
+    // would otherwise make a new one.
+    auto* slider = placeWidget (sliders, std::make_unique<juce::Slider> (style, juce::Slider::NoTextBox),
+                                info, Naming::nameAndTitle);
 
     setUpValue (*slider, info.minimum, info.maximum, info.step, info.defaultValue, fullRangeDrag (info.width, info.height));
 

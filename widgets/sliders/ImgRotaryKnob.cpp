@@ -1,12 +1,10 @@
 #include "ImgRotaryKnob.h"
 
 ImgRotaryKnob::ImgRotaryKnob (const juce::Image& strip, int frameCount, bool isReversed, bool directionLock)
-    : TvoLongPressSlider (bothAxes, directionLock),
+    : TvoLongPressSlider (bothAxes, directionLock, RotaryHorizontalVerticalDrag),
       filmStrip (strip),
       reversed (isReversed)
 {
-    setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     setSliderSnapsToMousePosition (false);
     setRange (0.0, 1.0);
     setMouseDragSensitivity (128);

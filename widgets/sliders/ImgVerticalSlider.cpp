@@ -1,10 +1,8 @@
 #include "ImgVerticalSlider.h"
 
 ImgVerticalSlider::ImgVerticalSlider (bool directionLock)
-    : TvoLongPressSlider (verticalAxis, directionLock)
+    : TvoLongPressSlider (verticalAxis, directionLock, LinearVertical)
 {
-    setSliderStyle (juce::Slider::LinearVertical);
-    setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     setSliderSnapsToMousePosition (false);
     setRange (0.0, 1.0);
 }

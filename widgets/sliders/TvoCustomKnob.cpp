@@ -3,11 +3,9 @@
 #include <cmath>
 
 TvoCustomKnob::TvoCustomKnob (float radiusReductionToUse, bool directionLock)
-    : TvoLongPressSlider (bothAxes, directionLock),
+    : TvoLongPressSlider (bothAxes, directionLock, RotaryHorizontalVerticalDrag),
       TvoCustomKnobLookAndFeel (radiusReductionToUse)
 {
-    setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     setMouseDragSensitivity (256);
     setLookAndFeel (this);
 }

@@ -1,16 +1,14 @@
 #include "TvoCustomSlider.h"
 
 TvoCustomSlider::TvoCustomSlider (int width, int height, bool directionLock)
-    : TvoLongPressSlider (horizontalAxis, directionLock)
+    : TvoLongPressSlider (horizontalAxis, directionLock, LinearHorizontal)
 {
     setSize (width, height);
     colour = juce::Colour (0xFFA0A0A0);
     repaint();
 
-    setSliderStyle (juce::Slider::LinearHorizontal);
     setSliderSnapsToMousePosition (false);
     setScrollWheelEnabled (false);
-    setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
     setColour (juce::Slider::textBoxOutlineColourId, juce::Colour (0x00000000));
     setColour (juce::Slider::textBoxBackgroundColourId, juce::Colour (0x00000000));
 }

@@ -4,8 +4,9 @@
 
 #include <cmath>
 
-TvoLongPressSlider::TvoLongPressSlider (int axis, bool directionLock)
-    : dragAxis (axis),
+TvoLongPressSlider::TvoLongPressSlider (int axis, bool directionLock, SliderStyle style)
+    : juce::Slider (style, NoTextBox),
+      dragAxis (axis),
       dragDirectionLock (directionLock)
 {
 }

@@ -73,7 +73,9 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
 protected:
-    TvoLongPressSlider (int axis, bool directionLock);
+    /** Built without a text box: JUCE's default box would be made and thrown away at
+        every later change of style or look. */
+    TvoLongPressSlider (int axis, bool directionLock, SliderStyle style);
 
     /** The value's linear place in the range, 0 at the minimum and 1 at the maximum,
         without skew. An empty or reversed range, or a value that is not a number, gives
