@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
@@ -60,6 +62,96 @@ namespace
                                                                 | benchmark::Counter::kInvert);
     }
 
+    /** The value-control element types, each with its widget element. */
+    struct ValueControlType
+    {
+        const char* type;
+        const char* widgetElement;
+    };
+
+    const ValueControlType valueControlTypes[] =
+    {
+        { "ImgKnob",      "<ImgKnob KnobImage=\"strip64_60x60.png\" Frames=\"64\" MobileStyle=\"true\"/>" },
+        { "ImgSlider",    "<ImgSlider SliderImage=\"sliders_thumb_20x10.png\" SliderBackground=\"sliders_background_20x100.png\"/>" },
+        { "Slider",       "<Slider TextBoxWidth=\"40\" SkewFactor=\"0.5\"/>" },
+        { "CustomSlider", "<CustomSlider Color=\"0xFF80A0C0\" CornerSize=\"4\"/>" },
+        { "CustomKnob",   "<CustomKnob NotchColor=\"0xFFE0E040\" InnerLabel=\"dB\"/>" },
+        { "CustomKnob",   "<CustomKnob NotchColor=\"0xFFE0E040\" InnerLabel=\"dB\" ShowTextBox=\"true\"/>" },
+    };
+
+    /** A description of the given number of parameters, all of one value-control type,
+        with captions and shadows (the last row: knobs with a value box). */
+    juce::String valueControlDescription (const ValueControlType& control, int parameters)
+    {
+        juce::String text;
+        text << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+             << "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
+             << "<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n";
+
+        for (int i = 0; i < parameters; ++i)
+            text << "<Parameter ID=\"ctl_" << i << "\" Type=\"" << control.type << "\" Label=\"Value " << i
+                 << "\" Min=\"-10\" Max=\"10\" Step=\"0.1\" Default=\"2\" Shadow=\"0x80000000,6,2,2\""
+                 << " PosX=\"last+3\" PosY=\"" << (i % 2 == 0 ? "bottom-120" : "last") << "\" Width=\"60\" Height=\"100\">"
+                 << control.widgetElement << "</Parameter>\n";
+
+        text << "</Panel></MainWindow></Product>\n";
+        return text;
+    }
+
+    /** Times the building of a description; tearing the engine down again is timed
+        apart, since the program waits only for the building. */
+    void timeBuilding (benchmark::State& state, const juce::String& description, int parameters)
+    {
+        juce::int64 teardownTicks = 0;
+
+        for (auto _ : state)
+        {
+            auto ui = std::make_unique<PluginUI>();
+            ui->ParseXmlUI (description);
+            benchmark::DoNotOptimize (ui->lastBounds);
+
+            state.PauseTiming();
+            const auto start = juce::Time::getHighResolutionTicks();
+            ui.reset();
+            teardownTicks += juce::Time::getHighResolutionTicks() - start;
+            state.ResumeTiming();
+        }
+
+        state.counters["teardown_per_parameter_us"] = juce::Time::highResolutionTicksToSeconds (teardownTicks) * 1.0e6
+                                                        / ((double) state.iterations() * parameters);
+        state.counters["per_parameter"] = benchmark::Counter ((double) parameters,
+                                                              benchmark::Counter::kIsIterationInvariantRate
+                                                                | benchmark::Counter::kInvert);
+    }
+
+    void parseValueControls (benchmark::State& state)
+    {
+        const auto& control = valueControlTypes[state.range (0)];
+        const auto parameters = (int) state.range (1);
+        state.SetLabel (control.type);
+        timeBuilding (state, valueControlDescription (control, parameters), parameters);
+    }
+
+    /** The generated mix of the installer's types, followed by 1,000 parameters of each
+        value-control type. */
+    void parseMixWithValueControls (benchmark::State& state)
+    {
+        const auto mixed = 1000;
+        const auto perType = (int) state.range (0);
+        juce::String controls;
+
+        for (const auto& control : valueControlTypes)
+        {
+            const auto one = valueControlDescription (control, perType);
+            const auto body = one.fromFirstOccurrenceOf ("<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n", false, false)
+                                 .upToFirstOccurrenceOf ("</Panel>", false, false);
+            controls << body.replace ("ID=\"ctl_", "ID=\"" + juce::String (control.type) + "_");
+        }
+
+        timeBuilding (state, generatedDescription (mixed).replace ("</Panel>", controls + "</Panel>"),
+                      mixed + perType * (int) std::size (valueControlTypes));
+    }
+
     /** 1,000 parameters of one of the pad, meter, indicator and selector types, each
         with the widget element given, in rows of ten. */
     void parseIndicatorType (benchmark::State& state, const char* type, const char* widgetElement)
@@ -76,17 +168,7 @@ namespace
                  << widgetElement << "</Parameter>\n";
 
         text << "</Panel></MainWindow></Product>\n";
-
-        for (auto _ : state)
-        {
-            PluginUI ui;
-            ui.ParseXmlUI (text);
-            benchmark::DoNotOptimize (ui.lastBounds);
-        }
-
-        state.counters["per_parameter"] = benchmark::Counter ((double) parameters,
-                                                              benchmark::Counter::kIsIterationInvariantRate
-                                                                | benchmark::Counter::kInvert);
+        timeBuilding (state, text, parameters);
     }
 
     void buildInstallerDescription (benchmark::State& state)
@@ -107,6 +189,8 @@ namespace
 }
 
 BENCHMARK (parseGeneratedDescription)->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (parseValueControls)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 1000 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (parseMixWithValueControls)->Arg (1000)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildInstallerDescription)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE (parseIndicatorType, PadXY, "PadXY",

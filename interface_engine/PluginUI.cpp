@@ -5,6 +5,7 @@
 #include "description/XmlInputGuard.h"
 #include "Platform/Platform.h"
 
+#include <cmath>
 #include <limits>
 
 //==============================================================================
@@ -296,15 +297,15 @@ const PluginUI::ElementType* PluginUI::findElementType (const juce::String& type
     // library yet is known here but builds nothing.
     static const ElementType table[] =
     {
-        { "ImgKnob",          nullptr,                       true },
+        { "ImgKnob",          &PluginUI::buildImgKnob,       true },
         { "ImgButton",        &PluginUI::buildImgButton,     true },
         { "SquareButton",     &PluginUI::buildSquareButton,  true },
         { "SVGButton",        &PluginUI::buildSVGButton,     true },
         { "SingleImgButton",  &PluginUI::buildSingleImgButton, true },
-        { "ImgSlider",        nullptr,                       true },
-        { "Slider",           nullptr,                       true },
-        { "CustomSlider",     nullptr,                       true },
-        { "CustomKnob",       nullptr,                       true },
+        { "ImgSlider",        &PluginUI::buildImgSlider,     true },
+        { "Slider",           &PluginUI::buildSlider,        true },
+        { "CustomSlider",     &PluginUI::buildCustomSlider,  true },
+        { "CustomKnob",       &PluginUI::buildCustomKnob,    true },
         { "ComboBox",         &PluginUI::buildComboBox,      true },
         { "CustomComboBox",   &PluginUI::buildCustomComboBox, true },
         { "ToggleButton",     &PluginUI::buildToggleButton,  false },
@@ -508,8 +509,19 @@ void PluginUI::Update (const juce::String& id, double value, juce::NotificationT
         if (button->getComponentID() == id)
             button->setToggleState (on, notification);
 
+    // A value that is not a number would reach the sliders' drawing as a position.
+    const auto isNumber = ! std::isnan (value);
+
+    for (auto* knob : imgKnobs)
+        if (isNumber && knob->getComponentID() == id)
+            knob->setValue (value, notification);
+
+    for (auto* slider : imgSliders)
+        if (isNumber && slider->getComponentID() == id)
+            slider->setValue (value, notification);
+
     for (auto* slider : sliders)
-        if (slider->getComponentID() == id)
+        if (isNumber && slider->getComponentID() == id)
             slider->setValue (value, notification);
 
     for (auto* comboBox : comboBoxes)

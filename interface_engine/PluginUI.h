@@ -16,6 +16,8 @@
 #include "pads/TvoPadXY.h"
 #include "selectors/TvoImageSlideSelector.h"
 #include "selectors/TvoRollerBox.h"
+#include "sliders/ImgRotaryKnob.h"
+#include "sliders/ImgVerticalSlider.h"
 #include "switches/TvoRealisticLED.h"
 #include "switches/TvoRockerSwitch.h"
 
@@ -156,8 +158,10 @@ public:
     //   dropShadowers, rollerBoxes, includedUIs, webBrowsers
     juce::OwnedArray<juce::Component> panels;
     juce::OwnedArray<TvoCustomGroupComponent> groups;
+    juce::OwnedArray<ImgRotaryKnob> imgKnobs;
     juce::OwnedArray<ImgToggleButton> imgButtons;
     juce::OwnedArray<SingleFrameImgButton> singleImgButtons;
+    juce::OwnedArray<ImgVerticalSlider> imgSliders;
     juce::OwnedArray<juce::Slider> sliders;
     juce::OwnedArray<juce::ComboBox> comboBoxes;
     juce::OwnedArray<TvoCustomComboBox> customComboBoxes;
@@ -244,6 +248,11 @@ private:
     void buildImgSlideSelector (ParameterInfo& info);
     void buildRollerBox (ParameterInfo& info);
     void buildSlideMenu (ParameterInfo& info);
+    void buildImgKnob (ParameterInfo& info);
+    void buildImgSlider (ParameterInfo& info);
+    void buildSlider (ParameterInfo& info);
+    void buildCustomSlider (ParameterInfo& info);
+    void buildCustomKnob (ParameterInfo& info);
 
     //==============================================================================
     // Steps the element types share.
