@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
@@ -60,56 +62,145 @@ namespace
                                                                 | benchmark::Counter::kInvert);
     }
 
-    /** One element type repeated: the keyboard, HTML view and web view families. */
-    juce::String repeatedDescription (int parameters, const juce::String& type, const juce::String& widgetElement)
+    /** The value-control element types, each with its widget element. */
+    struct ValueControlType
+    {
+        const char* type;
+        const char* widgetElement;
+    };
+
+    const ValueControlType valueControlTypes[] =
+    {
+        { "ImgKnob",      "<ImgKnob KnobImage=\"strip64_60x60.png\" Frames=\"64\" MobileStyle=\"true\"/>" },
+        { "ImgSlider",    "<ImgSlider SliderImage=\"sliders_thumb_20x10.png\" SliderBackground=\"sliders_background_20x100.png\"/>" },
+        { "Slider",       "<Slider TextBoxWidth=\"40\" SkewFactor=\"0.5\"/>" },
+        { "CustomSlider", "<CustomSlider Color=\"0xFF80A0C0\" CornerSize=\"4\"/>" },
+        { "CustomKnob",   "<CustomKnob NotchColor=\"0xFFE0E040\" InnerLabel=\"dB\"/>" },
+        { "CustomKnob",   "<CustomKnob NotchColor=\"0xFFE0E040\" InnerLabel=\"dB\" ShowTextBox=\"true\"/>" },
+    };
+
+    /** A description of the given number of parameters, all of one value-control type,
+        with captions and shadows (the last row: knobs with a value box). */
+    juce::String valueControlDescription (const ValueControlType& control, int parameters)
     {
         juce::String text;
-        text << "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
+        text << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+             << "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
              << "<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n";
 
         for (int i = 0; i < parameters; ++i)
-            text << "<Parameter ID=\"p_" << i << "\" Type=\"" << type << "\" PosX=\"last+3\" PosY=\"" << (i % 2 == 0 ? "bottom-120" : "last")
-                 << "\" Width=\"30%\" Height=\"100\">" << widgetElement << "</Parameter>\n";
+            text << "<Parameter ID=\"ctl_" << i << "\" Type=\"" << control.type << "\" Label=\"Value " << i
+                 << "\" Min=\"-10\" Max=\"10\" Step=\"0.1\" Default=\"2\" Shadow=\"0x80000000,6,2,2\""
+                 << " PosX=\"last+3\" PosY=\"" << (i % 2 == 0 ? "bottom-120" : "last") << "\" Width=\"60\" Height=\"100\">"
+                 << control.widgetElement << "</Parameter>\n";
 
         text << "</Panel></MainWindow></Product>\n";
         return text;
     }
 
-    void parseRepeated (benchmark::State& state, const juce::String& type, const juce::String& widgetElement)
+    /** Times the building of a description; tearing the engine down again is timed
+        apart, since the program waits only for the building. */
+    void timeBuilding (benchmark::State& state, const juce::String& description, int parameters)
     {
-        const auto parameters = (int) state.range (0);
-        const auto description = repeatedDescription (parameters, type, widgetElement);
+        juce::int64 teardownTicks = 0;
 
         for (auto _ : state)
         {
-            PluginUI ui;
-            ui.ParseXmlUI (description);
-            benchmark::DoNotOptimize (ui.lastBounds);
+            auto ui = std::make_unique<PluginUI>();
+            ui->ParseXmlUI (description);
+            benchmark::DoNotOptimize (ui->lastBounds);
+
+            state.PauseTiming();
+            const auto start = juce::Time::getHighResolutionTicks();
+            ui.reset();
+            teardownTicks += juce::Time::getHighResolutionTicks() - start;
+            state.ResumeTiming();
         }
 
+        state.counters["teardown_per_parameter_us"] = juce::Time::highResolutionTicksToSeconds (teardownTicks) * 1.0e6
+                                                        / ((double) state.iterations() * parameters);
         state.counters["per_parameter"] = benchmark::Counter ((double) parameters,
                                                               benchmark::Counter::kIsIterationInvariantRate
                                                                 | benchmark::Counter::kInvert);
     }
 
-    void parseKeyboards (benchmark::State& state)
+    void parseValueControls (benchmark::State& state)
     {
-        parseRepeated (state, "Keyboard", "<Keyboard StartNote=\"36\" EndNote=\"96\" Channel=\"2\" WhiteColor=\"0xFFE0E0E0\" VisibleNotes=\"20\"/>");
+        const auto& control = valueControlTypes[state.range (0)];
+        const auto parameters = (int) state.range (1);
+        state.SetLabel (control.type);
+        timeBuilding (state, valueControlDescription (control, parameters), parameters);
     }
 
-    void parseHtmlViews (benchmark::State& state)
+    /** The generated mix of the installer's types, followed by 1,000 parameters of each
+        value-control type. */
+    void parseMixWithValueControls (benchmark::State& state)
     {
-        parseRepeated (state, "HtmlView", "<HtmlView Color=\"0xFF101010\" src=\"pages/help.html\"/>");
+        const auto mixed = 1000;
+        const auto perType = (int) state.range (0);
+        juce::String controls;
+
+        for (const auto& control : valueControlTypes)
+        {
+            const auto one = valueControlDescription (control, perType);
+            const auto body = one.fromFirstOccurrenceOf ("<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n", false, false)
+                                 .upToFirstOccurrenceOf ("</Panel>", false, false);
+            controls << body.replace ("ID=\"ctl_", "ID=\"" + juce::String (control.type) + "_");
+        }
+
+        timeBuilding (state, generatedDescription (mixed).replace ("</Panel>", controls + "</Panel>"),
+                      mixed + perType * (int) std::size (valueControlTypes));
+    }
+
+    /** 1,000 parameters of one of the pad, meter, indicator and selector types, each
+        with the widget element given, in rows of ten. */
+    void parseIndicatorType (benchmark::State& state, const char* type, const char* widgetElement)
+    {
+        constexpr int parameters = 1000;
+        juce::String text;
+        text << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+             << "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
+             << "<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n";
+
+        for (int i = 0; i < parameters; ++i)
+            text << "<Parameter ID=\"w_" << i << "\" Type=\"" << type << "\" Label=\"Caption\" Default=\"2\" Min=\"0\" Max=\"1\""
+                 << " PosX=\"" << (i % 10) * 100 << "\" PosY=\"" << (i / 10) % 10 * 70 << "\" Width=\"60\" Height=\"60\">"
+                 << widgetElement << "</Parameter>\n";
+
+        text << "</Panel></MainWindow></Product>\n";
+        timeBuilding (state, text, parameters);
+    }
+
+    /** Parameters of one of the keyboard, HTML view and web view types, in rows of two. */
+    juce::String mediaViewDescription (int parameters, const char* type, const char* widgetElement)
+    {
+        juce::String text;
+        text << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+             << "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
+             << "<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n";
+
+        for (int i = 0; i < parameters; ++i)
+            text << "<Parameter ID=\"m_" << i << "\" Type=\"" << type << "\" PosX=\"" << (i % 2) * 500 << "\" PosY=\"" << (i / 2) % 6 * 120
+                 << "\" Width=\"480\" Height=\"100\">" << widgetElement << "</Parameter>\n";
+
+        text << "</Panel></MainWindow></Product>\n";
+        return text;
+    }
+
+    void parseMediaViewType (benchmark::State& state, const char* type, const char* widgetElement)
+    {
+        const auto parameters = (int) state.range (0);
+        timeBuilding (state, mediaViewDescription (parameters, type, widgetElement), parameters);
     }
 
     /** Each web view starts a WebKit process of its own, so only a few are built. JUCE
-        7.0.5's view can hang when it goes while a page loads: the loop is run a while
-        (untimed) before the views go. */
+        7.0.5's view can hang when it goes while a page still loads: the message loop runs
+        a while, untimed, before the views go. */
     void parseWebViews (benchmark::State& state)
     {
         const auto parameters = (int) state.range (0);
-        const auto description = repeatedDescription (parameters, "CustomWebBrowser", "<CustomWebBrowser src=\"pages/panels_web.html\"/>");
-        double teardownMs = 0.0;
+        const auto description = mediaViewDescription (parameters, "CustomWebBrowser", "<CustomWebBrowser src=\"pages/panels_web.html\"/>");
+        juce::int64 teardownTicks = 0;
 
         for (auto _ : state)
         {
@@ -119,15 +210,14 @@ namespace
 
             state.PauseTiming();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
-            const auto start = juce::Time::getMillisecondCounterHiRes();
+            const auto start = juce::Time::getHighResolutionTicks();
             ui.reset();
-            teardownMs += juce::Time::getMillisecondCounterHiRes() - start;
+            teardownTicks += juce::Time::getHighResolutionTicks() - start;
             state.ResumeTiming();
         }
 
-        // Not in the timing: a view that goes waits for its WebKit process to end.
-        state.counters["teardown_ms_per_view"] = teardownMs / (double) state.iterations() / (double) parameters;
-
+        state.counters["teardown_per_parameter_us"] = juce::Time::highResolutionTicksToSeconds (teardownTicks) * 1.0e6
+                                                        / ((double) state.iterations() * parameters);
         state.counters["per_parameter"] = benchmark::Counter ((double) parameters,
                                                               benchmark::Counter::kIsIterationInvariantRate
                                                                 | benchmark::Counter::kInvert);
@@ -151,10 +241,40 @@ namespace
 }
 
 BENCHMARK (parseGeneratedDescription)->Arg (1000)->Unit (benchmark::kMillisecond);
-BENCHMARK (parseKeyboards)->Arg (1000)->Unit (benchmark::kMillisecond);
-BENCHMARK (parseHtmlViews)->Arg (1000)->Unit (benchmark::kMillisecond);
-BENCHMARK (parseWebViews)->Arg (10)->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (parseValueControls)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 1000 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (parseMixWithValueControls)->Arg (1000)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildInstallerDescription)->Unit (benchmark::kMicrosecond);
+
+BENCHMARK_CAPTURE (parseIndicatorType, PadXY, "PadXY",
+                   "<PadXY BackgroundImage=\"meters_pad_background_200x200.png\" KnobImage=\"meters_pad_handle_20x20.png\" "
+                   "MarginX=\"2\" MarginY=\"2\" ParameterID_X=\"x\" ParameterID_Y=\"y\"/>")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, NeedleVuMeter, "NeedleVuMeter",
+                   "<NeedleVuMeter BackgroundImage=\"meters_background_80x50.png\" NeedleImage=\"meters_needle_8x60x40.png\" Frames=\"8\"/>")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, vuMeter, "vuMeter",
+                   "<vuMeter Color=\"0xFF101010\" Green=\"7\" Yellow=\"2\" Red=\"1\" HoldPeak=\"true\" HoldTime=\"2\"/>")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, vuMeter3, "vuMeter3", "<vuMeter3 LabelPosition=\"Left\"/>")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, ImgAnimation, "ImgAnimation",
+                   "<ImgAnimation AnimationImage=\"strip64_60x60.png\" Frames=\"64\"/>")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, LED, "LED", "<LED Color=\"0xFF00FF00\"/>")->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, ImgSlideSelector, "ImgSlideSelector",
+                   "<ImgSlideSelector SlideImage=\"selectors_slides5_60x40.png\" Frames=\"5\" ShowArrows=\"true\" ArrowColor=\"0xFFFFFFFF\"/>")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, RollerBox, "RollerBox",
+                   "<RollerBox><Item Text=\"One\" ID=\"1\"/><Item Text=\"Two\" ID=\"2\"/><Item Text=\"Three\" ID=\"3\"/></RollerBox>")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseIndicatorType, SlideMenu, "SlideMenu",
+                   "<SlideMenu Color=\"0xFF304050\"><Item Text=\"Open\" ID=\"1\"/><Item Text=\"-\"/><Item Text=\"Quit\" ID=\"2\"/></SlideMenu>")
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseMediaViewType, Keyboard, "Keyboard",
+                   "<Keyboard StartNote=\"36\" EndNote=\"96\" Channel=\"2\" WhiteColor=\"0xFFE0E0E0\" VisibleNotes=\"20\"/>")
+    ->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseMediaViewType, HtmlView, "HtmlView", "<HtmlView Color=\"0xFF101010\" src=\"pages/help.html\"/>")
+    ->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (parseMediaViewType, HtmlViewWithoutPage, "HtmlView", "<HtmlView Color=\"0xFF101010\"/>")
+    ->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (parseWebViews)->Arg (10)->Iterations (3)->Unit (benchmark::kMillisecond);
 
 int main (int argc, char** argv)
 {

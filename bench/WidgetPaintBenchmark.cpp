@@ -1,8 +1,12 @@
 // Paints of the widgets whose cost follows a value from the description: a drop shadow's
-// blur radius and a square button's icon size.
+// blur radius and a square button's icon size; and of the knobs, which repaint at every
+// step of a drag.
 
 #include "buttons/TvoSquareButton2.h"
 #include "frames/TvoDropShadower.h"
+#include "sliders/ImgRotaryKnob.h"
+#include "sliders/TvoCustomKnob.h"
+#include "ResourceTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,10 +50,50 @@ namespace
             button.paintEntireComponent (g, false);
         }
     }
+
+    void paintCustomKnob (benchmark::State& state)
+    {
+        TvoCustomKnob knob (4.0f, false);
+        knob.setSize (60, 60);
+        knob.setRange (0.0, 1.0);
+        knob.innerLabel = "dB";
+        juce::Image image (juce::Image::ARGB, 60, 60, true);
+        double value = 0.0;
+
+        for (auto _ : state)
+        {
+            value = value >= 1.0 ? 0.0 : value + 0.01;
+            knob.setValue (value, juce::dontSendNotification);
+            juce::Graphics g (image);
+            knob.paintEntireComponent (g, false);
+        }
+    }
+
+    void paintImgRotaryKnob (benchmark::State& state)
+    {
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource ("strip64_60x60_png", size);
+        ImgRotaryKnob knob (juce::ImageCache::getFromMemory (data, size), 64, false, false);
+        knob.setSize (60, 60);
+        juce::Image image (juce::Image::ARGB, 60, 60, true);
+        double value = 0.0;
+
+        for (auto _ : state)
+        {
+            value = value >= 1.0 ? 0.0 : value + 0.01;
+            knob.setValue (value, juce::dontSendNotification);
+            juce::Graphics g (image);
+            knob.paintEntireComponent (g, false);
+        }
+
+        state.counters["frames"] = (double) knob.numFrames;
+    }
 }
 
 BENCHMARK (paintDropShadow)->Arg (5)->Arg (10)->Arg (TvoDropShadower::maximumRadius)->Arg (320)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintSquareButtonIcon)->Arg (32)->Arg (1000)->Arg (TvoSquareButton2::maximumImageSize)->Unit (benchmark::kMicrosecond);
+BENCHMARK (paintCustomKnob)->Unit (benchmark::kMicrosecond);
+BENCHMARK (paintImgRotaryKnob)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

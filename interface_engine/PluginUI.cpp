@@ -5,6 +5,7 @@
 #include "description/XmlInputGuard.h"
 #include "Platform/Platform.h"
 
+#include <cmath>
 #include <limits>
 
 //==============================================================================
@@ -296,38 +297,38 @@ const PluginUI::ElementType* PluginUI::findElementType (const juce::String& type
     // library yet is known here but builds nothing.
     static const ElementType table[] =
     {
-        { "ImgKnob",          nullptr,                       true },
+        { "ImgKnob",          &PluginUI::buildImgKnob,       true },
         { "ImgButton",        &PluginUI::buildImgButton,     true },
         { "SquareButton",     &PluginUI::buildSquareButton,  true },
         { "SVGButton",        &PluginUI::buildSVGButton,     true },
         { "SingleImgButton",  &PluginUI::buildSingleImgButton, true },
-        { "ImgSlider",        nullptr,                       true },
-        { "Slider",           nullptr,                       true },
-        { "CustomSlider",     nullptr,                       true },
-        { "CustomKnob",       nullptr,                       true },
+        { "ImgSlider",        &PluginUI::buildImgSlider,     true },
+        { "Slider",           &PluginUI::buildSlider,        true },
+        { "CustomSlider",     &PluginUI::buildCustomSlider,  true },
+        { "CustomKnob",       &PluginUI::buildCustomKnob,    true },
         { "ComboBox",         &PluginUI::buildComboBox,      true },
         { "CustomComboBox",   &PluginUI::buildCustomComboBox, true },
         { "ToggleButton",     &PluginUI::buildToggleButton,  false },
         { "RadioButton",      &PluginUI::buildRadioButton,   true },
         { "TextButton",       &PluginUI::buildTextButton,    true },
         { "Label",            &PluginUI::buildLabel,         true },
-        { "PadXY",            nullptr,                       true },
-        { "NeedleVuMeter",    nullptr,                       true },
+        { "PadXY",            &PluginUI::buildPadXY,         true },
+        { "NeedleVuMeter",    &PluginUI::buildNeedleVuMeter, true },
         { "Keyboard",         &PluginUI::buildKeyboard,      true },
         { "HtmlView",         &PluginUI::buildHtmlView,      true },
         { "CustomWebBrowser", &PluginUI::buildCustomWebBrowser, true },
         { "TableList",        nullptr,                       true },
-        { "ImgSlideSelector", nullptr,                       true },
+        { "ImgSlideSelector", &PluginUI::buildImgSlideSelector, true },
         { "TextField",        nullptr,                       true },
         { "TextEditor",       nullptr,                       true },
-        { "vuMeter",          nullptr,                       true },
-        { "vuMeter3",         nullptr,                       true },
-        { "ImgAnimation",     nullptr,                       true },
-        { "SlideMenu",        nullptr,                       true },
+        { "vuMeter",          &PluginUI::buildVuMeter,       true },
+        { "vuMeter3",         &PluginUI::buildVuMeter3,      true },
+        { "ImgAnimation",     &PluginUI::buildImgAnimation,  true },
+        { "SlideMenu",        &PluginUI::buildSlideMenu,     true },
         { "RockerSwitch",     &PluginUI::buildRockerSwitch,  true },
         { "LED",              &PluginUI::buildLED,           true },
         { "Include",          nullptr,                       true },
-        { "RollerBox",        nullptr,                       true },
+        { "RollerBox",        &PluginUI::buildRollerBox,     true },
     };
 
     for (const auto& entry : table)
@@ -508,8 +509,19 @@ void PluginUI::Update (const juce::String& id, double value, juce::NotificationT
         if (button->getComponentID() == id)
             button->setToggleState (on, notification);
 
+    // A value that is not a number would reach the sliders' drawing as a position.
+    const auto isNumber = ! std::isnan (value);
+
+    for (auto* knob : imgKnobs)
+        if (isNumber && knob->getComponentID() == id)
+            knob->setValue (value, notification);
+
+    for (auto* slider : imgSliders)
+        if (isNumber && slider->getComponentID() == id)
+            slider->setValue (value, notification);
+
     for (auto* slider : sliders)
-        if (slider->getComponentID() == id)
+        if (isNumber && slider->getComponentID() == id)
             slider->setValue (value, notification);
 
     for (auto* comboBox : comboBoxes)
@@ -519,6 +531,32 @@ void PluginUI::Update (const juce::String& id, double value, juce::NotificationT
     for (auto* comboBox : customComboBoxes)
         if (comboBox->getComponentID() == id)
             comboBox->setSelectedId (DescriptionValues::truncateToInt (value));
+
+    // A double beyond float's range has no float value: it is brought inside first (NaN
+    // to the lowest, shown as empty). The meters hold the rest inside their own ranges.
+    const auto meterValue = DescriptionValues::toFloatLimited (value, std::numeric_limits<float>::lowest(),
+                                                               std::numeric_limits<float>::max());
+
+    for (auto* meter : needleVuMeters)
+        if (meter->getComponentID() == id)
+            meter->setValue (meterValue);
+
+    for (auto* selector : imgSlideSelectors)
+        if (selector->getComponentID() == id)
+            if (const auto slide = selector->getSlideForValue (value); slide != selector->currentSlide)
+                selector->moveToSlide (slide);
+
+    for (auto* animation : imgAnimations)
+        if (animation->getComponentID() == id)
+            animation->setValue (meterValue);
+
+    for (auto* meter : vuMeters)
+        if (meter->getComponentID() == id)
+            meter->setValue (meterValue);
+
+    for (auto* meter : vuMeters3)
+        if (meter->getComponentID() == id)
+            meter->setValue (meterValue);
 
     // The level is a brightness: kept within 0...1, a value that is not a number gives 0.
     const auto level = DescriptionValues::toFloatLimited (value, 0.0f, 1.0f);
@@ -531,6 +569,10 @@ void PluginUI::Update (const juce::String& id, double value, juce::NotificationT
             led->repaint();
         }
     }
+
+    for (auto* rollerBox : rollerBoxes)
+        if (rollerBox->getComponentID() == id)
+            rollerBox->setSelectedId (DescriptionValues::truncateToInt (value));
 
     for (auto* included : includedUIs)
         included->Update (id, value, notification);

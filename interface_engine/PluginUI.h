@@ -9,6 +9,16 @@
 #include "frames/TvoDropShadower.h"
 #include "keyboards/MidiKeyboardWithOverlays.h"
 #include "lists/TvoCustomComboBox.h"
+#include "menus/TvoSlideMenu.h"
+#include "meters/ImgAnimation.h"
+#include "meters/NeedleVuMeter.h"
+#include "meters/TvoVuMeter2.h"
+#include "meters/TvoVuMeter3.h"
+#include "pads/TvoPadXY.h"
+#include "selectors/TvoImageSlideSelector.h"
+#include "selectors/TvoRollerBox.h"
+#include "sliders/ImgRotaryKnob.h"
+#include "sliders/ImgVerticalSlider.h"
 #include "switches/TvoRealisticLED.h"
 #include "switches/TvoRockerSwitch.h"
 #include "text/TvoHtmlTextEdit.h"
@@ -151,8 +161,10 @@ public:
     //   dropShadowers, rollerBoxes, includedUIs, webBrowsers
     juce::OwnedArray<juce::Component> panels;
     juce::OwnedArray<TvoCustomGroupComponent> groups;
+    juce::OwnedArray<ImgRotaryKnob> imgKnobs;
     juce::OwnedArray<ImgToggleButton> imgButtons;
     juce::OwnedArray<SingleFrameImgButton> singleImgButtons;
+    juce::OwnedArray<ImgVerticalSlider> imgSliders;
     juce::OwnedArray<juce::Slider> sliders;
     juce::OwnedArray<juce::ComboBox> comboBoxes;
     juce::OwnedArray<TvoCustomComboBox> customComboBoxes;
@@ -160,11 +172,19 @@ public:
     juce::OwnedArray<juce::TextButton> textButtons;
     juce::OwnedArray<juce::Label> labels;
     juce::OwnedArray<juce::ImageComponent> panelImages;
+    juce::OwnedArray<TvoPadXY> padXYs;
+    juce::OwnedArray<NeedleVuMeter> needleVuMeters;
     juce::OwnedArray<TvoHtmlTextEdit> htmlViews;
+    juce::OwnedArray<TvoImageSlideSelector> imgSlideSelectors;
     juce::OwnedArray<juce::TextEditor> textEditors;
     juce::OwnedArray<MidiKeyboardWithOverlays> keyboards;
+    juce::OwnedArray<TvoVuMeter2> vuMeters;
+    juce::OwnedArray<TvoVuMeter3> vuMeters3;
+    juce::OwnedArray<ImgAnimation> imgAnimations;
+    juce::OwnedArray<TvoSlideMenu> slideMenus;
     juce::OwnedArray<TvoRealisticLED> leds;
     juce::OwnedArray<TvoDropShadower> dropShadowers;
+    juce::OwnedArray<TvoRollerBox> rollerBoxes;
     juce::OwnedArray<PluginUI> includedUIs;
     juce::OwnedArray<TvoCustomWebBrowser> webBrowsers;
 
@@ -226,6 +246,19 @@ private:
     void buildLabel (ParameterInfo& info);
     void buildRockerSwitch (ParameterInfo& info);
     void buildLED (ParameterInfo& info);
+    void buildPadXY (ParameterInfo& info);
+    void buildNeedleVuMeter (ParameterInfo& info);
+    void buildVuMeter (ParameterInfo& info);
+    void buildVuMeter3 (ParameterInfo& info);
+    void buildImgAnimation (ParameterInfo& info);
+    void buildImgSlideSelector (ParameterInfo& info);
+    void buildRollerBox (ParameterInfo& info);
+    void buildSlideMenu (ParameterInfo& info);
+    void buildImgKnob (ParameterInfo& info);
+    void buildImgSlider (ParameterInfo& info);
+    void buildSlider (ParameterInfo& info);
+    void buildCustomSlider (ParameterInfo& info);
+    void buildCustomKnob (ParameterInfo& info);
     void buildKeyboard (ParameterInfo& info);
     void buildHtmlView (ParameterInfo& info);
     void buildCustomWebBrowser (ParameterInfo& info);
@@ -258,6 +291,10 @@ private:
                                                   juce::Component& widget);
 
     std::function<void()> onCustomComboBoxChange (const juce::String& parameterId, TvoCustomComboBox& comboBox);
+
+    std::function<void (float, float)> onPadXYChange (const juce::String& parameterIdX, const juce::String& parameterIdY);
+    std::function<void (int)> onImgSlideSelectorChange (const juce::String& parameterId, TvoImageSlideSelector& selector);
+    std::function<void (int)> onRollerBoxChange (const juce::String& parameterId);
 
     void forwardTabChange (int tabIndex, const juce::String& tabName);
 

@@ -42,6 +42,16 @@ namespace
             </CustomComboBox>
         </Parameter>
         <Parameter ID="led" Type="LED" PosX="400" PosY="100" Width="20" Height="20"><LED Color="0xFFFF0000"/></Parameter>
+        <Parameter ID="pad" Type="PadXY" PosX="230" PosY="160" Width="100" Height="100">
+            <PadXY BackgroundImage="meters_pad_background_200x200.png" KnobImage="meters_pad_handle_20x20.png"
+                   ParameterID_X="pad_x" ParameterID_Y="pad_y"/>
+        </Parameter>
+        <Parameter ID="roll" Type="RollerBox" Default="3" PosX="350" PosY="300" Width="100" Height="30">
+            <RollerBox><Item Text="One" ID="1"/><Item Text="Two" ID="2"/><Item Text="Three" ID="3"/></RollerBox>
+        </Parameter>
+        <Parameter ID="sel" Type="ImgSlideSelector" Min="0" Max="1" PosX="450" PosY="200" Width="60" Height="40">
+            <ImgSlideSelector SlideImage="selectors_slides5_60x40.png" Frames="5"/>
+        </Parameter>
     )"), "Name=\"Routing\" Code=\"RTE1\" Width=\"600\" Height=\"400\"");
 
     /** The engine in a window of its own, recording every value-callback call from the
@@ -97,7 +107,7 @@ TEST_F (EngineInWindow, BuildingAndSettingFromCodeReportNothing)
 {
     EXPECT_EQ (takeCalls(), juce::StringArray());
 
-    for (const auto* id : { "img_latch", "img_push", "sq_latch", "sq_push", "svg_latch", "svg_push", "rocker", "cmb", "led" })
+    for (const auto* id : { "img_latch", "img_push", "sq_latch", "sq_push", "svg_latch", "svg_push", "rocker", "cmb", "led", "pad", "roll", "sel" })
     {
         ui->Update (id, 1.0, juce::dontSendNotification);
         ui->Update (id, 0.0, juce::dontSendNotification);
@@ -179,5 +189,58 @@ TEST_F (EngineInWindow, ChoosingAListItemReportsTheChosenId)
     EXPECT_EQ (combo.selectedText, "Seven");
 
     ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! combo.isOpen && ! animator.isAnimating (&combo.listViewport); }));
+    EXPECT_EQ (takeCalls(), juce::StringArray());
+}
+
+TEST_F (EngineInWindow, APadReportsBothAxesForEveryMouseEventUnderItsTwoIds)
+{
+    auto& pad = widget ("pad");
+
+    // Travel 0 ... 90 on both axes: the handle's centre follows the pointer.
+    mouse->move (mouse->at (pad, { 10, 10 }));
+    mouse->down (mouse->at (pad, { 10, 10 }));
+    mouse->drag (mouse->at (pad, { 55, 55 }));
+    mouse->up (mouse->at (pad, { 55, 120 }));
+
+    EXPECT_EQ (takeCalls().joinIntoString ("|"),
+               "RTE1 pad_x 0|RTE1 pad_y 0|RTE1 pad_x 0.5|RTE1 pad_y 0.5|RTE1 pad_x 0.5|RTE1 pad_y 1");
+}
+
+TEST_F (EngineInWindow, ARollerBoxReportsTheItemEachClickMovesTo)
+{
+    auto& roll = dynamic_cast<TvoRollerBox&> (widget ("roll"));
+    ASSERT_EQ (roll.selectedIndex, 2);
+
+    mouse->click (mouse->centreOf (roll));
+    EXPECT_EQ (takeCalls(), juce::StringArray ("RTE1 roll 1"));      // wrapped to the first
+    mouse->click (mouse->centreOf (roll));
+    EXPECT_EQ (takeCalls(), juce::StringArray ("RTE1 roll 2"));
+
+    // A press dragged past the threshold is no click.
+    const auto centre = mouse->centreOf (roll);
+    mouse->down (centre);
+    mouse->drag (centre + juce::Point<float> (5.0f, 0.0f));
+    mouse->up (centre + juce::Point<float> (5.0f, 0.0f));
+    EXPECT_EQ (takeCalls(), juce::StringArray());
+    EXPECT_EQ (roll.selectedIndex, 1);
+}
+
+TEST_F (EngineInWindow, ASlideSelectorReportsTheSlidePositionInItsRangeOnce)
+{
+    auto& sel = dynamic_cast<TvoImageSlideSelector&> (widget ("sel"));
+    const auto restsAtItsSlide = [&sel] { return ! sel.isSnapping() && sel.getViewPositionX() == sel.targetX; };
+
+    for (const auto* expected : { "RTE1 sel 0.25", "RTE1 sel 0.5" })
+    {
+        // The right edge zone steps one slide forward.
+        mouse->click (mouse->at (sel, { 55, 20 }));
+        EXPECT_EQ (takeCalls(), juce::StringArray (expected));
+        ASSERT_TRUE (testing_support::pumpUntil (restsAtItsSlide));
+    }
+
+    // Moved from code: shown, not reported, also once the strip has come to rest there.
+    ui->Update ("sel", 1.0, juce::dontSendNotification);
+    EXPECT_EQ (sel.currentSlide, 4);
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return sel.targetX == 240 && restsAtItsSlide(); }));
     EXPECT_EQ (takeCalls(), juce::StringArray());
 }

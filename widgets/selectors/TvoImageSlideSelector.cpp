@@ -30,6 +30,10 @@ TvoImageSlideSelector::TvoImageSlideSelector (const juce::Image& picture, int sl
 
 TvoImageSlideSelector::~TvoImageSlideSelector()
 {
+    // Removing the strip moves the view back to the first slide, which must not reach
+    // an owner that is being torn down as a change made by the user.
+    slideChangedCallback = nullptr;
+    slideClickedCallback = nullptr;
     stopTimer();
     animator.cancelAllAnimations (false);
     strip.removeMouseListener (this);

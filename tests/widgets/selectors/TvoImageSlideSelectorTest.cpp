@@ -194,6 +194,22 @@ TEST (TvoImageSlideSelector, SlidesMapToTheOwnersRangeAndBack)
     }
 }
 
+TEST (TvoImageSlideSelector, BeingDestroyedAfterTheUserScrolledReportsNothing)
+{
+    int reports = 0;
+    auto selector = std::make_unique<TvoImageSlideSelector> (slidePicture(), 5);
+    selector->slideChangedCallback = [&reports] (int) { ++reports; };
+
+    selector->setViewPosition (2 * slideWidth, 0);
+    ASSERT_EQ (reports, 1);
+    ASSERT_EQ (selector->currentSlide, 2);
+
+    // As after a drag let go: the next change seen would be the user's.
+    selector->userScrolled = true;
+    selector.reset();
+    EXPECT_EQ (reports, 1);
+}
+
 TEST (TvoImageSlideSelector, ArrowsShowAtTheEdgesThatLeadSomewhere)
 {
     struct Case

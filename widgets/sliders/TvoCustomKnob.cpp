@@ -1,0 +1,30 @@
+#include "TvoCustomKnob.h"
+
+#include <cmath>
+
+TvoCustomKnob::TvoCustomKnob (float radiusReductionToUse, bool directionLock)
+    : TvoLongPressSlider (bothAxes, directionLock, RotaryHorizontalVerticalDrag),
+      TvoCustomKnobLookAndFeel (radiusReductionToUse)
+{
+    setMouseDragSensitivity (256);
+    setLookAndFeel (this);
+}
+
+TvoCustomKnob::~TvoCustomKnob()
+{
+    // The look-and-feel part is destroyed before the slider part, which must not be
+    // using it by then.
+    setLookAndFeel (nullptr);
+}
+
+juce::Path TvoCustomKnob::getKnobShape() const
+{
+    juce::Path shape;
+    const auto radius = getKnobRadius (getWidth(), getHeight(), radiusReduction);
+
+    if (radius > 0.0f && std::isfinite (radius))
+        shape.addEllipse ((float) (getWidth() / 2) - radius, (float) (getHeight() / 2) - radius,
+                          2.0f * radius, 2.0f * radius);
+
+    return shape;
+}
