@@ -2,6 +2,7 @@
 
 #include "description/DescriptionValues.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -73,7 +74,10 @@ void PluginUI::buildKeyboard (ParameterInfo& info)
     keyboard->setMidiChannel (channel);
     keyboard->setMidiChannelsToDisplay (1 << (channel - 1));
 
-    const auto keyWidth = (float) info.width / (float) visibleNotes;
+    // Kept to sixteenths of a pixel, which add up exactly: with a width such as 400 / 15,
+    // neighbouring keys leave slivers between them that JUCE's layout finds no key in,
+    // and it then pulls the view back to the range's start, so it never scrolls.
+    const auto keyWidth = juce::jmax (1.0f, std::round ((float) info.width / (float) visibleNotes * 16.0f)) / 16.0f;
     keyboard->setKeyWidth (keyWidth);
     keyboard->setScrollButtonWidth ((int) (keyWidth / 2.0f));
 

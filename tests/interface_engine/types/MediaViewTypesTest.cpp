@@ -178,6 +178,29 @@ TEST (ElementTypes, KeyboardAttributesAreHeldToMidi)
     }
 }
 
+TEST (ElementTypes, KeyboardsStartAtMiddleCAndScrollWhateverTheirWidth)
+{
+    // Widths that 15 keys do not share out exactly, as 400 does not.
+    for (const auto width : { 400, 401, 500, 613, 700, 1000 })
+    {
+        SCOPED_TRACE (width);
+        PluginUI ui;
+        ui.ParseXmlUI (fixtures::product (fixtures::panel (
+            keyboard ("kb", "StartNote=\"36\" EndNote=\"96\"", "Width=\"" + juce::String (width) + "\" Height=\"80\""))));
+
+        auto* keys = find<MidiKeyboardWithOverlays> (ui, "kb");
+        ASSERT_NE (keys, nullptr);
+        EXPECT_NEAR (keys->getKeyWidth(), (float) width / 15.0f, 1.0f / 32.0f);
+        EXPECT_EQ (keys->getLowestVisibleKey(), 60);
+
+        for (const auto note : { 62, 48, 71 })
+        {
+            keys->setLowestVisibleKey (note);
+            EXPECT_EQ (keys->getLowestVisibleKey(), note);
+        }
+    }
+}
+
 TEST (ElementTypes, HtmlViewsShowTheirPageFromTheResources)
 {
     runCases ({
