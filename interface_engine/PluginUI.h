@@ -10,6 +10,8 @@
 #include "lists/TvoCustomComboBox.h"
 #include "switches/TvoRealisticLED.h"
 #include "switches/TvoRockerSwitch.h"
+#include "tables/TvoTableList.h"
+#include "text/TextFieldWithLabel.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -157,6 +159,8 @@ public:
     juce::OwnedArray<juce::TextButton> textButtons;
     juce::OwnedArray<juce::Label> labels;
     juce::OwnedArray<juce::ImageComponent> panelImages;
+    juce::OwnedArray<TvoTableList> tableLists;
+    juce::OwnedArray<TextFieldWithLabel> textFields;
     juce::OwnedArray<juce::TextEditor> textEditors;
     juce::OwnedArray<TvoRealisticLED> leds;
     juce::OwnedArray<TvoDropShadower> dropShadowers;
@@ -164,6 +168,9 @@ public:
 
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     std::unique_ptr<juce::BubbleMessageComponent> helpBubble;
+
+    /** Included interfaces nest at most this many levels below the outermost one. */
+    static constexpr int maximumIncludeDepth = 8;
 
 private:
     //==============================================================================
@@ -220,6 +227,10 @@ private:
     void buildLabel (ParameterInfo& info);
     void buildRockerSwitch (ParameterInfo& info);
     void buildLED (ParameterInfo& info);
+    void buildTableList (ParameterInfo& info);
+    void buildTextField (ParameterInfo& info);
+    void buildTextEditor (ParameterInfo& info);
+    void buildInclude (ParameterInfo& info);
 
     //==============================================================================
     // Steps the element types share.
@@ -251,6 +262,14 @@ private:
     std::function<void()> onCustomComboBoxChange (const juce::String& parameterId, TvoCustomComboBox& comboBox);
 
     void forwardTabChange (int tabIndex, const juce::String& tabName);
+
+    void forwardIncludedValue (const juce::String& code, const juce::String& parameterId, double value);
+    void forwardIncludedMidiMessage (const juce::MidiMessage& message);
+    void forwardIncludedTabChange (int tabIndex, const juce::String& tabName);
+
+    /** The description texts of this engine and of the engines that include it, the
+        outermost first: an Include of any of them would never end. */
+    juce::StringArray descriptionChain;
 
     //==============================================================================
     void buttonClicked (juce::Button* button) override;
