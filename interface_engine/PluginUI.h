@@ -18,6 +18,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 /**
@@ -270,6 +271,12 @@ private:
     /** The description texts of this engine and of the engines that include it, the
         outermost first: an Include of any of them would never end. */
     juce::StringArray descriptionChain;
+
+    /** The typeface of a FontFace resource, made once per engine (nullptr when the
+        resource is missing or holds no font): FreeType keeps every face in one list, so
+        a face per widget makes each further one slower to open and to close. */
+    juce::Typeface::Ptr getResourceTypeface (const juce::String& fontFace);
+    std::map<const void*, juce::Typeface::Ptr> resourceTypefaces;
 
     //==============================================================================
     void buttonClicked (juce::Button* button) override;

@@ -125,21 +125,31 @@ void PluginUI::buildTextEditor (ParameterInfo& info)
 
     // Limited first so that the conversion to float is always defined.
     const auto height = DescriptionValues::toFloatLimited (multiline ? fontSize : 0.8 * info.height, 0.1f, 10000.0f);
-    juce::Font font (height);
-    int size = 0;
-
-    // The resource may hold anything: only bytes that make a font give a typeface.
-    if (const auto* data = DescriptionValues::findResource (fontFace, size); data != nullptr && size > 0)
-        if (auto typeface = FontResource::createTypeface (data, (size_t) size))
-            font = juce::Font (typeface).withHeight (height);
-
-    editor->setFont (font);
+    const auto typeface = getResourceTypeface (fontFace);
+    editor->setFont (typeface != nullptr ? juce::Font (typeface).withHeight (height) : juce::Font (height));
     editor->setText (text, false);
 
     addDropShadow (info, *editor);
 
     if (info.label.isNotEmpty())
         addCaptionLabel (info, *editor, position);
+}
+
+juce::Typeface::Ptr PluginUI::getResourceTypeface (const juce::String& fontFace)
+{
+    int size = 0;
+    const auto* data = DescriptionValues::findResource (fontFace, size);
+
+    if (data == nullptr || size <= 0)
+        return nullptr;
+
+    auto found = resourceTypefaces.find (data);
+
+    // The resource may hold anything: only bytes that make a font give a typeface.
+    if (found == resourceTypefaces.end())
+        found = resourceTypefaces.emplace (data, FontResource::createTypeface (data, (size_t) size)).first;
+
+    return found->second;
 }
 
 //==============================================================================

@@ -286,14 +286,17 @@ TEST (ElementTypes, TextEditorsTakeTheirModeColoursFontAndText)
               EXPECT_EQ (typed (*editor, "no limit at all"), "no limit at all");
           } },
 
-        { "a font resource gives its typeface",
-          textEditor ("PosX=\"10\" PosY=\"60\" Width=\"200\" Height=\"100\"", "FontFace=\"views_square.ttf\" FontSize=\"20\""),
+        { "a font resource gives its typeface, one for every editor naming it",
+          textEditor ("PosX=\"10\" PosY=\"60\" Width=\"200\" Height=\"100\"", "FontFace=\"views_square.ttf\" FontSize=\"20\"")
+            + textEditor ("PosX=\"10\" PosY=\"200\" Width=\"200\" Height=\"30\"", "FontFace=\"views_square.ttf\" Multiline=\"no\""),
           [] (PluginUI& ui)
           {
-              auto* editor = find<juce::TextEditor> (ui, "txt");
-              ASSERT_NE (editor, nullptr);
+              ASSERT_EQ (ui.textEditors.size(), 2);
+              auto* editor = ui.textEditors[0];
               EXPECT_EQ (editor->getFont().getTypefaceName(), "Views Square");
               EXPECT_FLOAT_EQ (editor->getFont().getHeight(), 20.0f);
+              EXPECT_FLOAT_EQ (ui.textEditors[1]->getFont().getHeight(), 24.0f);
+              EXPECT_EQ (ui.textEditors[1]->getFont().getTypefacePtr(), editor->getFont().getTypefacePtr());
           } },
     });
 
