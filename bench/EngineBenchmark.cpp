@@ -223,6 +223,45 @@ namespace
                                                                 | benchmark::Counter::kInvert);
     }
 
+    /** One element type of the view family, and the parameters each element stands for
+        (an Include of sub-panel.xml builds its four as well). */
+    struct ViewType { const char* name; const char* parameter; int parameters; };
+
+    const ViewType viewTypes[] =
+    {
+        { "TableList",  "<Parameter ID=\"tbl_#\" Type=\"TableList\" Label=\"Files\" PosX=\"last+3\" PosY=\"5\" Width=\"200\" Height=\"100\">"
+                        "<TableList HeaderHeight=\"20\" RowHeight=\"18\" AllowSelection=\"Multi\" BackgroundColor=\"0xFF203040\" RowDragDelay=\"300\">"
+                        "<Column Title=\"Name\" Width=\"120\" Sortable=\"true\"/><Column Title=\"Size\" Width=\"60\" ReadOnly=\"true\"/>"
+                        "</TableList></Parameter>\n", 1 },
+        { "TextField",  "<Parameter ID=\"fld_#\" Type=\"TextField\" Label=\"Name\" PosX=\"last+3\" PosY=\"5\" Width=\"120\" Height=\"24\">"
+                        "<TextField LabelWidth=\"60\" MaxLength=\"20\" InputRestriction=\"0123456789\"/></Parameter>\n", 1 },
+        { "TextEditor", "<Parameter ID=\"txt_#\" Type=\"TextEditor\" Label=\"Notes\" Shadow=\"0x80000000,6,2,2\" PosX=\"last+3\" PosY=\"5\" Width=\"200\" Height=\"60\">"
+                        "<TextEditor Color=\"0xFFF0F0F0\" MaxLength=\"200\" FontFace=\"views_square.ttf\"/>\n\t\tSome initial text\n</Parameter>\n", 1 },
+        { "Include",    "<Parameter ID=\"inc_#\" Type=\"Include\" PosX=\"last+3\" PosY=\"5\" Width=\"300\" Height=\"200\">"
+                        "<Include File=\"sub-panel.xml\"/></Parameter>\n", 5 },
+    };
+
+    /** 1,000 parameters of one view type; per_parameter counts an Include's nested
+        parameters as parameters too. */
+    void parseViewTypes (benchmark::State& state)
+    {
+        constexpr int elements = 1000;
+        const auto& type = viewTypes[state.range (0)];
+
+        juce::String description;
+        description << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                    << "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
+                    << "<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n";
+
+        for (int i = 0; i < elements; ++i)
+            description << juce::String (type.parameter).replace ("#", juce::String (i));
+
+        description << "</Panel></MainWindow></Product>\n";
+
+        state.SetLabel (type.name);
+        timeBuilding (state, description, elements * type.parameters);
+    }
+
     void buildInstallerDescription (benchmark::State& state)
     {
         const auto description = DescriptionValues::getResourceText ("Fetchwright.xml");
@@ -243,6 +282,7 @@ namespace
 BENCHMARK (parseGeneratedDescription)->Arg (1000)->Unit (benchmark::kMillisecond);
 BENCHMARK (parseValueControls)->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 1000 } })->Unit (benchmark::kMillisecond);
 BENCHMARK (parseMixWithValueControls)->Arg (1000)->Unit (benchmark::kMillisecond);
+BENCHMARK (parseViewTypes)->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildInstallerDescription)->Unit (benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE (parseIndicatorType, PadXY, "PadXY",

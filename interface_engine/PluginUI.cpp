@@ -101,6 +101,7 @@ void PluginUI::ParseXmlUI (const juce::String& xmlText)
     // Descriptions may come from anywhere: JUCE's parser must not see one that can
     // crash it or make it loop.
     const auto root = XmlInputGuard::parse (xmlText);
+    descriptionChain.add (xmlText);
 
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("Product"))
         return;
@@ -317,17 +318,17 @@ const PluginUI::ElementType* PluginUI::findElementType (const juce::String& type
         { "Keyboard",         &PluginUI::buildKeyboard,      true },
         { "HtmlView",         &PluginUI::buildHtmlView,      true },
         { "CustomWebBrowser", &PluginUI::buildCustomWebBrowser, true },
-        { "TableList",        nullptr,                       true },
+        { "TableList",        &PluginUI::buildTableList,     true },
         { "ImgSlideSelector", &PluginUI::buildImgSlideSelector, true },
-        { "TextField",        nullptr,                       true },
-        { "TextEditor",       nullptr,                       true },
+        { "TextField",        &PluginUI::buildTextField,     true },
+        { "TextEditor",       &PluginUI::buildTextEditor,    true },
         { "vuMeter",          &PluginUI::buildVuMeter,       true },
         { "vuMeter3",         &PluginUI::buildVuMeter3,      true },
         { "ImgAnimation",     &PluginUI::buildImgAnimation,  true },
         { "SlideMenu",        &PluginUI::buildSlideMenu,     true },
         { "RockerSwitch",     &PluginUI::buildRockerSwitch,  true },
         { "LED",              &PluginUI::buildLED,           true },
-        { "Include",          nullptr,                       true },
+        { "Include",          &PluginUI::buildInclude,       true },
         { "RollerBox",        &PluginUI::buildRollerBox,     true },
     };
 

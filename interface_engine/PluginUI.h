@@ -21,6 +21,8 @@
 #include "sliders/ImgVerticalSlider.h"
 #include "switches/TvoRealisticLED.h"
 #include "switches/TvoRockerSwitch.h"
+#include "tables/TvoTableList.h"
+#include "text/TextFieldWithLabel.h"
 #include "text/TvoHtmlTextEdit.h"
 #include "web/TvoCustomWebBrowser.h"
 
@@ -29,6 +31,7 @@
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 /**
@@ -175,7 +178,9 @@ public:
     juce::OwnedArray<TvoPadXY> padXYs;
     juce::OwnedArray<NeedleVuMeter> needleVuMeters;
     juce::OwnedArray<TvoHtmlTextEdit> htmlViews;
+    juce::OwnedArray<TvoTableList> tableLists;
     juce::OwnedArray<TvoImageSlideSelector> imgSlideSelectors;
+    juce::OwnedArray<TextFieldWithLabel> textFields;
     juce::OwnedArray<juce::TextEditor> textEditors;
     juce::OwnedArray<MidiKeyboardWithOverlays> keyboards;
     juce::OwnedArray<TvoVuMeter2> vuMeters;
@@ -190,6 +195,9 @@ public:
 
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     std::unique_ptr<juce::BubbleMessageComponent> helpBubble;
+
+    /** Included interfaces nest at most this many levels below the outermost one. */
+    static constexpr int maximumIncludeDepth = 8;
 
 private:
     //==============================================================================
@@ -262,6 +270,10 @@ private:
     void buildKeyboard (ParameterInfo& info);
     void buildHtmlView (ParameterInfo& info);
     void buildCustomWebBrowser (ParameterInfo& info);
+    void buildTableList (ParameterInfo& info);
+    void buildTextField (ParameterInfo& info);
+    void buildTextEditor (ParameterInfo& info);
+    void buildInclude (ParameterInfo& info);
 
     //==============================================================================
     // Steps the element types share.
@@ -297,6 +309,20 @@ private:
     std::function<void (int)> onRollerBoxChange (const juce::String& parameterId);
 
     void forwardTabChange (int tabIndex, const juce::String& tabName);
+
+    void forwardIncludedValue (const juce::String& code, const juce::String& parameterId, double value);
+    void forwardIncludedMidiMessage (const juce::MidiMessage& message);
+    void forwardIncludedTabChange (int tabIndex, const juce::String& tabName);
+
+    /** The description texts of this engine and of the engines that include it, the
+        outermost first: an Include of any of them would never end. */
+    juce::StringArray descriptionChain;
+
+    /** The typeface of a FontFace resource, made once per engine (nullptr when the
+        resource is missing or holds no font): FreeType keeps every face in one list, so
+        a face per widget makes each further one slower to open and to close. */
+    juce::Typeface::Ptr getResourceTypeface (const juce::String& fontFace);
+    std::map<const void*, juce::Typeface::Ptr> resourceTypefaces;
 
     //==============================================================================
     void buttonClicked (juce::Button* button) override;

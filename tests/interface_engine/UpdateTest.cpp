@@ -257,3 +257,31 @@ TEST (ElementTypes, UpdateMovesSlideSelectorsToASlideInsideTheStrip)
 
     EXPECT_EQ (reports, 0);
 }
+
+TEST (ElementTypes, UpdateReachesIncludedEnginesButNotTheViewTypes)
+{
+    PluginUI ui;
+    ui.ParseXmlUI (fixtures::product (fixtures::panel (
+        parameter ("ID=\"btn_SubToggle\" Type=\"ToggleButton\"")
+        + parameter ("ID=\"inc\" Type=\"Include\"", "<Include File=\"sub-panel.xml\"/>")
+        + parameter ("ID=\"txt\" Type=\"TextEditor\"", "<TextEditor/>Kept")
+        + parameter ("ID=\"fld\" Type=\"TextField\"", "<TextField/>"))));
+
+    ASSERT_EQ (ui.includedUIs.size(), 1);
+    auto* inner = dynamic_cast<juce::Button*> (ui.includedUIs[0]->getChildComponentByID ("btn_SubToggle"));
+    ASSERT_NE (inner, nullptr);
+
+    int reports = 0;
+    ui.valueCallback = [&reports] (const juce::String&, const juce::String&, double) { ++reports; };
+
+    // The same ID here and inside: both are set, neither reports.
+    ui.Update ("btn_SubToggle", 1.0, juce::dontSendNotification);
+    EXPECT_TRUE (ui.toggleButtons[0]->getToggleState());
+    EXPECT_TRUE (inner->getToggleState());
+
+    ui.Update ("txt", 1.0, juce::sendNotificationSync);
+    ui.Update ("fld", 1.0, juce::sendNotificationSync);
+    EXPECT_EQ (ui.textEditors[0]->getText(), "Kept");
+    EXPECT_EQ (ui.textFields[0]->editor->getText(), "");
+    EXPECT_EQ (reports, 0);
+}

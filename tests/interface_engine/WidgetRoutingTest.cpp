@@ -244,3 +244,39 @@ TEST_F (EngineInWindow, ASlideSelectorReportsTheSlidePositionInItsRangeOnce)
     ASSERT_TRUE (testing_support::pumpUntil ([&] { return sel.targetX == 240 && restsAtItsSlide(); }));
     EXPECT_EQ (takeCalls(), juce::StringArray());
 }
+
+TEST (IncludedEngineInWindow, ClicksInsideReportTheIncludedCode)
+{
+    if (! testing_support::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    PluginUI ui;
+    juce::StringArray calls;
+
+    ui.setTopLeftPosition (10, 10);
+    ui.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    ui.setVisible (true);
+    ui.ParseXmlUI (fixtures::product (fixtures::panel (R"(
+        <Parameter ID="inc" Type="Include" PosX="20" PosY="20" Width="300" Height="200"><Include File="sub-panel.xml"/></Parameter>
+    )"), "Name=\"Outer\" Code=\"OUT1\" Width=\"400\" Height=\"300\""));
+
+    // Installed after building, as the application does.
+    ui.valueCallback = [&calls] (const juce::String& code, const juce::String& id, double value)
+    {
+        calls.add (code + " " + id + " " + juce::String (value));
+    };
+
+    ASSERT_EQ (ui.includedUIs.size(), 1);
+    auto* button = ui.includedUIs[0]->getChildComponentByID ("btn_Sub");
+    auto* toggle = ui.includedUIs[0]->getChildComponentByID ("btn_SubToggle");
+    ASSERT_NE (button, nullptr);
+    ASSERT_NE (toggle, nullptr);
+
+    {
+        PeerMouse mouse (ui);
+        mouse.click (mouse.centreOf (*button));
+        mouse.click (mouse.centreOf (*toggle));
+    }
+
+    EXPECT_EQ (calls, juce::StringArray ({ "SUB1 btn_Sub 0", "SUB1 btn_SubToggle 1" }));
+}

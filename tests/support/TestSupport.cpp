@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "ResourceTable.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -7,6 +9,13 @@
 
 namespace testing_support
 {
+    juce::Image embeddedPicture (const char* resourceName)
+    {
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource (resourceName, size);
+        return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+    }
+
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;

@@ -20,6 +20,9 @@ namespace juce
 
 namespace testing_support
 {
+    /** A picture of the tests' resource table, decoded; invalid when the name is unknown. */
+    juce::Image embeddedPicture (const char* resourceName);
+
     /** Runs the message loop until the condition holds or the time is up; returns the
         condition's last answer. */
     bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);

@@ -1,4 +1,3 @@
-#include "BinaryData.h"
 #include "buttons/SingleFrameImgButton.h"
 #include "MouseDriver.h"
 #include "PaintProbe.h"
@@ -12,9 +11,7 @@ namespace
 {
     juce::Image embeddedLogo()
     {
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource ("logo_Tvo_680x219_png", size);
-        return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+        return testing_support::embeddedPicture ("logo_Tvo_680x219_png");
     }
 
     class SingleFrameImgButtonMouse : public ::testing::Test

@@ -1,6 +1,6 @@
-#include "BinaryData.h"
 #include "meters/ImgAnimation.h"
 #include "PaintProbe.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,7 @@ namespace
     /** 64 frames of 60 x 60 stacked vertically; frame i has red 4i. */
     juce::Image strip64()
     {
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource ("strip64_60x60_png", size);
-        return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+        return testing_support::embeddedPicture ("strip64_60x60_png");
     }
 
     /** The strip's 60 x 60 tile shown at a point, read from its red. */

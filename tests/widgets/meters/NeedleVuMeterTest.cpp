@@ -1,6 +1,6 @@
-#include "BinaryData.h"
 #include "meters/NeedleVuMeter.h"
 #include "PaintProbe.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,7 @@ namespace
 {
     juce::Image picture (const char* resourceName)
     {
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource (resourceName, size);
-        return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+        return testing_support::embeddedPicture (resourceName);
     }
 
     // The strip's frames are 60 x 40; frame i holds a needle 3 pixels wide at x = 5 + 6i,

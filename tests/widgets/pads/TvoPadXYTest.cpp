@@ -1,4 +1,3 @@
-#include "BinaryData.h"
 #include "MouseDriver.h"
 #include "PaintProbe.h"
 #include "TestSupport.h"
@@ -15,9 +14,7 @@ namespace
 {
     juce::Image picture (const char* resourceName)
     {
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource (resourceName, size);
-        return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+        return testing_support::embeddedPicture (resourceName);
     }
 
     const juce::Colour padColour (0xFF103050), handleColour (0xFFFF8000);

@@ -18,9 +18,7 @@ namespace
     // Five slides of 60 x 40; slide i is filled with red 20 + 50i.
     juce::Image slidePicture()
     {
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource ("selectors_slides5_60x40_png", size);
-        return data != nullptr ? juce::ImageCache::getFromMemory (data, size) : juce::Image();
+        return testing_support::embeddedPicture ("selectors_slides5_60x40_png");
     }
 
     constexpr int slideWidth = 60;

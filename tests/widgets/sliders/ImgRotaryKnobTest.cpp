@@ -1,6 +1,7 @@
 #include "sliders/ImgRotaryKnob.h"
 #include "PaintProbe.h"
 #include "ResourceTable.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,7 @@ namespace
     /** The tests' 64-frame strip of 60 x 60 frames; frame i has red 4i. */
     juce::Image strip64()
     {
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource ("strip64_60x60_png", size);
-        return juce::ImageCache::getFromMemory (data, size);
+        return testing_support::embeddedPicture ("strip64_60x60_png");
     }
 
     /** The frame a painted knob shows, read from one pixel; -1 for none. */
