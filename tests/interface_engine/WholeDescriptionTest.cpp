@@ -30,8 +30,6 @@ namespace
         "RockerSwitch", "LED", "Include", "RollerBox",
     };
 
-    // Types whose builders are not in the engine yet: the description cannot hold them.
-    const std::set<juce::String> typesNotBuiltYet { "TableList", "TextField", "TextEditor", "Include" };
 
     /** What a widget drew over the panel in a snapshot: within its bounds, and in a ring
         just outside them. */
@@ -146,9 +144,9 @@ TEST_F (WholeDescription, HoldsEveryTypeOnce)
             << parameter->getStringAttribute ("Type") << " twice";
 
     for (const auto* type : everyType)
-        EXPECT_NE (described.count (type) == 1, typesNotBuiltYet.count (type) == 1) << type;
+        EXPECT_EQ (described.count (type), 1u) << type;
 
-    EXPECT_EQ (described.size() + typesNotBuiltYet.size(), std::size (everyType));
+    EXPECT_EQ (described.size(), std::size (everyType));
 }
 
 TEST_F (WholeDescriptionOnScreen, EveryWidgetIsDrawnAtItsBounds)
@@ -192,7 +190,8 @@ TEST_F (WholeDescriptionOnScreen, EveryWidgetIsDrawnAtItsBounds)
         if (type == "SlideMenu")
             continue;   // it covers everything once opened: checked below
 
-        auto* widget = ui.getChildComponentByID (id);
+        // A nested interface is found by the name of its product.
+        auto* widget = ui.getChildComponentByID (type == "Include" ? juce::String ("Included") : id);
         ASSERT_NE (widget, nullptr);
         EXPECT_TRUE (widget->isVisible());
         EXPECT_EQ (widget->getParentComponent(), &panel);
@@ -201,6 +200,9 @@ TEST_F (WholeDescriptionOnScreen, EveryWidgetIsDrawnAtItsBounds)
 
         if (type == "Slider")   // its width holds the caption and the slider
             expected = expected.withTrimmedLeft (attribute (*widgetElementOf (*parameter), "LabelWidth"));
+
+        if (type == "TextField")    // the field's own caption comes on top of the width
+            expected = expected.withWidth (expected.getWidth() + attribute (*widgetElementOf (*parameter), "LabelWidth"));
 
         EXPECT_EQ (widget->getBounds(), expected);
 
@@ -217,6 +219,41 @@ TEST_F (WholeDescriptionOnScreen, EveryWidgetIsDrawnAtItsBounds)
         {
             EXPECT_EQ (drawn.outside, 0);
         }
+    }
+
+    // The nested interfaces draw their own widgets at their bounds, in the coordinates of
+    // the engine that holds them.
+    auto* included = dynamic_cast<PluginUI*> (ui.getChildComponentByID ("Included"));
+    ASSERT_NE (included, nullptr);
+    EXPECT_TRUE (ui.includedUIs.contains (included));
+
+    if (auto* nestedLabel = included->getChildComponentByID ("included_label"))
+    {
+        EXPECT_EQ (nestedLabel->getBounds(), juce::Rectangle<int> (10, 10, 120, 24));
+        const auto area = ui.getLocalArea (nestedLabel, nestedLabel->getLocalBounds());
+        EXPECT_GT (countColour (image, area, juce::Colour (0xFFC0E0E0)) * 10, area.getWidth() * area.getHeight() * 7);
+    }
+    else
+    {
+        ADD_FAILURE() << "no label in the included interface";
+    }
+
+    if (auto* innermost = dynamic_cast<PluginUI*> (included->getChildComponentByID ("SubPanel")))
+    {
+        EXPECT_EQ (innermost->getBounds(), juce::Rectangle<int> (140, 60, 150, 130));
+        const auto area = ui.getLocalArea (innermost, innermost->getLocalBounds());
+        EXPECT_GT (countColour (image, area, juce::Colour (0xFF303030)) * 2, area.getWidth() * area.getHeight());
+
+        auto* button = innermost->getChildComponentByID ("btn_Sub");
+        ASSERT_NE (button, nullptr);
+        const auto buttonArea = ui.getLocalArea (button, button->getLocalBounds());
+        EXPECT_TRUE (area.contains (buttonArea));
+        // A button without a colour: its outline and text over the sub-panel.
+        EXPECT_GT (buttonArea.getWidth() * buttonArea.getHeight() - countColour (image, buttonArea, juce::Colour (0xFF303030)), 50);
+    }
+    else
+    {
+        ADD_FAILURE() << "no interface included in the included one";
     }
 
     // The drawer menu, once opened, slides in at the left over a darkened engine.
