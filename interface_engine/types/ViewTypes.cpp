@@ -50,7 +50,10 @@ void PluginUI::buildTableList (ParameterInfo& info)
     const auto readOnly = element.getBoolAttribute ("ReadOnly", false);
     const auto rowDragDelay = readWholeNumber (element, "RowDragDelay");
 
-    auto* list = placeWidget (tableLists, std::make_unique<TvoTableList>(), info, Naming::titleOnly);
+    // Configured while 0 x 0 with its table hidden: a hidden list box leaves its rows
+    // alone on each setting, and lays them out once when shown at its real size.
+    auto list = std::make_unique<TvoTableList>();
+    list->table.setVisible (false);
 
     // Negative heights and delays are held at 0 by the widget; a row is at least 1 high.
     list->setHeaderHeight (headerHeight);
@@ -63,8 +66,6 @@ void PluginUI::buildTableList (ParameterInfo& info)
     list->setMobileStyle (mobileStyle);
     list->setBackgroundColour (background);
     list->readOnly = readOnly;
-    list->table.updateContent();
-    list->table.deselectAllRows();
     list->setRowDragDelay (rowDragDelay);
 
     // A width of 0 or less gives the widget's default width, never an invisible column.
@@ -75,6 +76,11 @@ void PluginUI::buildTableList (ParameterInfo& info)
                              column->getBoolAttribute ("Sortable", false),
                              column->getStringAttribute ("ToolTip"),
                              column->getBoolAttribute ("ReadOnly", false));
+
+    list->table.updateContent();
+    list->table.deselectAllRows();
+
+    placeWidget (tableLists, std::move (list), info, Naming::titleOnly)->table.setVisible (true);
 }
 
 void PluginUI::buildTextField (ParameterInfo& info)

@@ -3,6 +3,27 @@
 #include "common/PopupClick.h"
 #include "common/TextContrast.h"
 
+namespace
+{
+    /** The look-and-feel of every table: building a LookAndFeel_V4 costs more than the
+        rest of a table list, and this one holds nothing but its scroll-bar thumb colour.
+        It lives while any table list does. Message thread only. */
+    std::shared_ptr<juce::LookAndFeel_V4> getSharedTableLookAndFeel()
+    {
+        static std::weak_ptr<juce::LookAndFeel_V4> shared;
+        auto lookAndFeel = shared.lock();
+
+        if (lookAndFeel == nullptr)
+        {
+            lookAndFeel = std::make_shared<juce::LookAndFeel_V4>();
+            lookAndFeel->setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xFFA0A0A0));
+            shared = lookAndFeel;
+        }
+
+        return lookAndFeel;
+    }
+}
+
 //==============================================================================
 TvoTableList::EditableTextCustomComponent::EditableTextCustomComponent (TvoTableList& ownerToUse)
     : owner (ownerToUse)
@@ -48,16 +69,10 @@ void TvoTableList::EditableTextCustomComponent::editorShown (juce::TextEditor* t
 
 //==============================================================================
 TvoTableList::TvoTableList()
+    : tableLookAndFeel (getSharedTableLookAndFeel())
 {
+    table.setLookAndFeel (tableLookAndFeel.get());
     table.setModel (this);
-    addAndMakeVisible (table);
-
-    // Presses anywhere in the widget (rows, cells, header, mobile editor) reach the drag
-    // and popup-click rules.
-    addMouseListener (this, true);
-
-    tableLookAndFeel.setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xFFA0A0A0));
-    table.setLookAndFeel (&tableLookAndFeel);
     table.setColour (juce::ListBox::backgroundColourId, juce::Colours::black);
     table.setColour (juce::ListBox::outlineColourId, juce::Colour (0xFF202020));
     table.setOutlineThickness (2);
@@ -68,6 +83,14 @@ TvoTableList::TvoTableList()
     viewport->setScrollBarThickness (10);
     viewport->setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::all);
 
+    // Shown last: showing a list box makes and lays out its row components, which each
+    // setting before would otherwise refresh again.
+    addAndMakeVisible (table);
+
+    // Presses anywhere in the widget (rows, cells, header, mobile editor) reach the drag
+    // and popup-click rules.
+    addMouseListener (this, true);
+
     cellTextCallback = [] (int columnId, int row) { return juce::String (row) + "x" + juce::String (columnId); };
     cellTextChangedCallback = [] (int, int, const juce::String&) {};
 }
@@ -76,7 +99,6 @@ TvoTableList::~TvoTableList()
 {
     removeMouseListener (this);
     table.setModel (nullptr);
-    table.setLookAndFeel (nullptr);
     stopTimer();
 }
 

@@ -25,7 +25,9 @@
     edited in place unless added read-only or listed in customColumns.
 
     The owner sets numRows and then calls table.updateContent(); after re-sorting its
-    data on sortOrderChangedCallback it does the same. Message thread only.
+    data on sortOrderChangedCallback it does the same. Every table list's table shares
+    one look-and-feel: colours belong on the table, never on its look-and-feel. Message
+    thread only.
 */
 class TvoTableList : public juce::Component,
                      public juce::TableListBoxModel,
@@ -148,6 +150,12 @@ public:
     /** A dragged row was released over row toRow, -1 outside the rows. */
     std::function<void (int fromRow, int toRow)> rowMovedCallback;
 
+private:
+    /** Declared before the table, which it outlives: the table then never has to let go of
+        it component by component. */
+    std::shared_ptr<juce::LookAndFeel_V4> tableLookAndFeel;
+
+public:
     juce::TableListBox table;
 
     int numRows = 0;
@@ -173,7 +181,6 @@ private:
     juce::Font cellFont { 14.0f };
     int numColumns = 0;
     bool mobileStyle = false;
-    juce::LookAndFeel_V4 tableLookAndFeel;
     juce::Viewport* viewport = nullptr;
     int dragRow = -1;
     bool rowDragging = false;

@@ -75,6 +75,12 @@ TEST (ElementTypes, TableListsTakeTheirSelectionModeColumnsAndSettings)
               EXPECT_EQ (list->getTitle(), "Files");
               EXPECT_EQ (list->getName(), "");
               EXPECT_TRUE (list->isVisible());
+
+              // Set up before it was placed, the table is shown and laid out at the placed size.
+              EXPECT_TRUE (list->table.isVisible());
+              EXPECT_EQ (list->table.getBounds(), rect (0, 0, 300, 200));
+              EXPECT_EQ (list->table.getViewport()->getBounds(), rect (2, 26, 296, 172));
+              EXPECT_EQ (list->getMobileEditor()->getBounds(), list->table.getBounds());
               EXPECT_EQ (list->table.getHeaderHeight(), 24);
               EXPECT_EQ (list->table.getRowHeight(), 20);
               EXPECT_TRUE (list->selectionEnabled);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -128,6 +129,24 @@ TEST (TvoTableList, ConstructionSetsTheTablesLook)
     EXPECT_FALSE (viewport->isHorizontalScrollBarShown());
     EXPECT_EQ (viewport->getScrollOnDragMode(), juce::Viewport::ScrollOnDragMode::all);
     EXPECT_EQ (list.getMobileEditor(), nullptr);
+}
+
+TEST (TvoTableList, TablesShareOneLookThatOutlivesEachOfThem)
+{
+    const juce::Colour thumb (0xFFA0A0A0);
+    auto first = std::make_unique<TvoTableList>();
+    auto second = std::make_unique<TvoTableList>();
+    EXPECT_EQ (&first->table.getLookAndFeel(), &second->table.getLookAndFeel());
+    EXPECT_NE (&second->table.getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+
+    first.reset();
+    EXPECT_EQ (second->table.findColour (juce::ScrollBar::thumbColourId), thumb);
+    EXPECT_EQ (second->table.getViewport()->getVerticalScrollBar().findColour (juce::ScrollBar::thumbColourId), thumb);
+
+    second.reset();
+    TvoTableList later;
+    EXPECT_NE (&later.table.getLookAndFeel(), &juce::LookAndFeel::getDefaultLookAndFeel());
+    EXPECT_EQ (later.table.findColour (juce::ScrollBar::thumbColourId), thumb);
 }
 
 //==============================================================================
