@@ -38,7 +38,7 @@ namespace
         meter.holdPeak = true;
         meter.orientation = (int) state.range (0);
         meter.setSize (20, 200);
-        const auto* built = meter.gradientImage.getPixelData();
+        const auto* built = meter.getGradientImage().getPixelData();
 
         juce::Image image (juce::Image::ARGB, 20, 200, true);
         int paint = 0;
@@ -51,7 +51,7 @@ namespace
         }
 
         // 1 when the paints used the image built at the resize, as they must.
-        state.counters["image_kept"] = meter.gradientImage.getPixelData() == built ? 1.0 : 0.0;
+        state.counters["image_kept"] = meter.getGradientImage().getPixelData() == built ? 1.0 : 0.0;
     }
 
     void resizeColourImageMeterToTheSameSize (benchmark::State& state)

@@ -72,15 +72,12 @@ PluginUI::PluginUI()
 
 PluginUI::~PluginUI()
 {
-    setLookAndFeel (nullptr);
-
-    for (auto* slider : sliders)
-        slider->setLookAndFeel (nullptr);
-
     // Members then go in reverse order of declaration: the help bubble, the tooltip
     // window, the widget lists from the last to the first (included engines before this
-    // one's panels), then the keyboard state, the look-and-feel and the tab component,
-    // which holds only weak references to its contents.
+    // one's panels), then the keyboard state, the engine's own hold on the look-and-feel
+    // (lookAndFeelRelease), the look-and-feel and the tab component, which holds only
+    // weak references to its contents. Widgets given lookAndFeel are all deleted before
+    // it; a knob lets go of its own look-and-feel itself.
     tooltipWindow.setLookAndFeel (nullptr);
 }
 
@@ -373,8 +370,11 @@ juce::Label* PluginUI::addCaptionLabel (const ParameterInfo& info, juce::Compone
     caption->setComponentID ("label_for_" + info.id);
     caption->setColour (juce::Label::textColourId, info.labelColour);
     // The font keeps heights between 0.1 and 10000; limited first so that the
-    // conversion to float is always defined.
-    caption->setFont (juce::Font (DescriptionValues::toFloatLimited (info.labelSize, 0.1f, 10000.0f)));
+    // conversion to float is always defined. A new label has the default font already,
+    // at the usual height of 15.
+    if (const auto height = DescriptionValues::toFloatLimited (info.labelSize, 0.1f, 10000.0f);
+        caption->getFont().getHeight() != height)
+        caption->setFont (juce::Font (height));
 
     if (centred)
         caption->setJustificationType (juce::Justification::centred);

@@ -147,6 +147,21 @@ public:
 
     std::unique_ptr<TvoTabbedComponent> tabbedComponent;
     juce::LookAndFeel_V4 lookAndFeel;
+
+private:
+    /** Takes the engine off lookAndFeel once every widget is gone, just before
+        lookAndFeel itself goes. Done while the widgets exist, the change would reach
+        each of them, and every slider would build a new text box just before its
+        deletion. */
+    struct LookAndFeelRelease
+    {
+        juce::Component& engine;
+        ~LookAndFeelRelease() { engine.setLookAndFeel (nullptr); }
+    };
+
+    LookAndFeelRelease lookAndFeelRelease { *this };
+
+public:
     juce::MidiKeyboardState keyboardState;
 
     /** The bounds computed for the previous parameter: the anchor "last". */

@@ -118,6 +118,42 @@ TEST (PluginUI, DestroysIncludedEnginesBeforeItsOwnPanels)
     EXPECT_EQ (listener.order.joinIntoString (","), "panel_main,inner,outer label,panel_first");
 }
 
+TEST (PluginUI, TearingDownBuildsNoNewTextBoxes)
+{
+    // A slider's text box is its child: a box made while the engine goes would show as
+    // a child that was not there when the engine was built.
+    // (Marked, since a new box may well take the old one's address.)
+    struct NewChildren final : juce::ComponentListener
+    {
+        juce::StringArray rebuilt;
+
+        void componentChildrenChanged (juce::Component& c) override
+        {
+            for (auto* child : c.getChildren())
+                if (! child->getProperties().contains ("builtWithTheEngine"))
+                    rebuilt.add (c.getComponentID());
+        }
+    } listener;
+
+    {
+        PluginUI ui;
+        ui.ParseXmlUI (fixtures::product (fixtures::panel (
+            "<Parameter ID=\"s\" Type=\"Slider\" PosX=\"0\" PosY=\"0\" Width=\"300\" Height=\"30\"><Slider/></Parameter>"
+            "<Parameter ID=\"k\" Type=\"CustomKnob\" PosX=\"0\" PosY=\"50\" Width=\"60\" Height=\"80\"><CustomKnob ShowTextBox=\"true\"/></Parameter>")));
+
+        for (const auto* id : { "s", "k" })
+        {
+            auto* slider = dynamic_cast<juce::Slider*> (ui.getChildComponentByID (id));
+            ASSERT_NE (slider, nullptr);
+            ASSERT_EQ (slider->getNumChildComponents(), 1);
+            slider->getChildComponent (0)->getProperties().set ("builtWithTheEngine", true);
+            slider->addComponentListener (&listener);
+        }
+    }
+
+    EXPECT_TRUE (listener.rebuilt.isEmpty()) << listener.rebuilt.joinIntoString (",");
+}
+
 //==============================================================================
 TEST (ParseXmlUI, ReadsTheProductAndSizesTheEngine)
 {

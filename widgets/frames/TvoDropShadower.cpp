@@ -33,10 +33,28 @@ TvoDropShadower::TvoDropShadower (juce::Component& targetToShadow, juce::Colour 
                toIntSaturated (std::max<std::int64_t> (target.getWidth() + 2 * r, 0)),
                toIntSaturated (std::max<std::int64_t> (target.getHeight() + 2 * r, 0)));
 
-    if (auto* parent = target.getParentComponent())
+    auto* parent = target.getParentComponent();
+    const auto count = parent != nullptr ? parent->getNumChildComponents() : 0;
+
+    // A target that is its parent's front child (as a widget just built is) gets the
+    // shadow slipped in right behind it: the order that adding the shadow in front and
+    // bringing the target forward again gives, without two searches of what may be a
+    // long list of children.
+    if (count > 0 && parent->getChildComponent (count - 1) == &target && ! target.isAlwaysOnTop()
+         && (count == 1 || ! parent->getChildComponent (count - 2)->isAlwaysOnTop()))
+    {
+        parent->addAndMakeVisible (this, count - 1);
+    }
+    else if (parent != nullptr)
+    {
         parent->addAndMakeVisible (this);
+        target.toFront (false);
+    }
     else
+    {
         setVisible (true);
+        target.toFront (false);
+    }
 
     const auto dx = (float) (r - offset.x);
     const auto dy = (float) (r - offset.y);
@@ -45,8 +63,6 @@ TvoDropShadower::TvoDropShadower (juce::Component& targetToShadow, juce::Colour 
         shape.addRectangle (dx, dy, (float) target.getWidth(), (float) target.getHeight());
     else
         shape.applyTransform (juce::AffineTransform::translation (dx, dy));
-
-    target.toFront (false);
 }
 
 TvoDropShadower::~TvoDropShadower() = default;

@@ -50,15 +50,26 @@ void TvoVuMeter3::resized()
 {
     const auto source = currentImageSource();
 
-    if (imageBuilt && source == builtFrom)
+    if (hasImageSource && source == imageSource)
         return;
 
-    buildImage (source);
-    builtFrom = source;
-    imageBuilt = true;
+    imageSource = source;
+    hasImageSource = true;
+    imageOutOfDate = true;
 }
 
-void TvoVuMeter3::buildImage (const ImageSource& source)
+const juce::Image& TvoVuMeter3::getGradientImage() const
+{
+    if (imageOutOfDate)
+    {
+        imageOutOfDate = false;
+        buildImage (imageSource);
+    }
+
+    return gradientImage;
+}
+
+void TvoVuMeter3::buildImage (const ImageSource& source) const
 {
     if (source.width <= 0 || source.height <= 0)
     {
@@ -168,6 +179,9 @@ void TvoVuMeter3::drawImage (juce::Graphics& g, bool turned) const
 
 void TvoVuMeter3::paint (juce::Graphics& g)
 {
+    // Brings the image up to date for drawImage and imageColourAt.
+    getGradientImage();
+
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
 

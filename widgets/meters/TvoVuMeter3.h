@@ -7,10 +7,12 @@
     upward (orientation 0), rightward (1), downward (2) or leftward (3), with an optional
     held peak line in the colour the image has there.
 
-    The image is built by resized() from the colours, levels, range and orientation at
-    that moment, so the owner sets those before giving the meter its bounds; a later
-    change shows after the next resize. Nothing is rebuilt when neither the size nor any
-    of those members changed. The peak is held for a number of paints (see TvoVuMeter2).
+    The image is drawn from the colours, levels, range and orientation as they were at
+    the last resize, so the owner sets those before giving the meter its bounds; a later
+    change shows after the next resize. It is built when first needed (the next paint or
+    getGradientImage()), not by the resize itself, so that building an interface pays
+    nothing for meters not yet shown; nothing is rebuilt when neither the size nor any of
+    those members changed. The peak is held for a number of paints (see TvoVuMeter2).
     Display only: it ignores the mouse and reports nothing. Message thread only.
 */
 class TvoVuMeter3 : public juce::Component
@@ -29,8 +31,13 @@ public:
         the peak's hold. */
     void paint (juce::Graphics& g) override;
 
-    /** Rebuilds the colour image when the size or what it is drawn from has changed. */
+    /** Notes what the colour image is to be drawn from; it is rebuilt when first needed
+        if that or the size has changed. */
     void resized() override;
+
+    /** The colour bands, built first if the last resize changed what they are drawn
+        from. Invalid before the first resize and while the meter has no area. */
+    const juce::Image& getGradientImage() const;
 
     /** The image is at most this many pixels on a side; a larger meter has it stretched,
         so a huge component never makes a huge picture. */
@@ -42,9 +49,6 @@ public:
     //==============================================================================
     /** Thickness of the peak line in pixels. */
     float peakLineThickness = 2.0f;
-
-    /** The colour bands, built by resized(). */
-    juce::Image gradientImage;
 
     /** 0 fills upward, 1 rightward, 2 downward, 3 leftward; any other value draws no bar. */
     int orientation = 0;
@@ -95,7 +99,7 @@ public:
     juce::Colour yellowColour { juce::Colours::yellow };
     juce::Colour greenColour { juce::Colours::green };
 
-    /** Colour of the peak line, taken from gradientImage. */
+    /** Colour of the peak line, taken from the colour image. */
     juce::Colour peakColour;
 
 private:
@@ -111,7 +115,7 @@ private:
     };
 
     ImageSource currentImageSource() const noexcept;
-    void buildImage (const ImageSource& source);
+    void buildImage (const ImageSource& source) const;
 
     /** The image's colour under a point of the component. */
     juce::Colour imageColourAt (float x, float y) const;
@@ -119,8 +123,13 @@ private:
     /** Draws the image over the component, turned by pi when turned is set. */
     void drawImage (juce::Graphics& g, bool turned) const;
 
-    ImageSource builtFrom;
-    bool imageBuilt = false;
+    /** Built from imageSource when first needed after it changed. */
+    mutable juce::Image gradientImage;
+
+    /** What the image is drawn from: the members as they were at the last resize. */
+    ImageSource imageSource;
+    bool hasImageSource = false;
+    mutable bool imageOutOfDate = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TvoVuMeter3)
 };

@@ -124,9 +124,26 @@ const unsigned char TvoRollerBox::pathData[] = {
 
 const int TvoRollerBox::pathDataSize = (int) sizeof (TvoRollerBox::pathData);
 
-TvoRollerBox::TvoRollerBox()
+namespace
 {
-    icon.loadPathFromData (pathData, sizeof (pathData));
+    /** The icon read from pathData once: every box starts from a copy, which costs far
+        less than reading the stream again. */
+    const juce::Path& loadedIcon()
+    {
+        static const juce::Path path = []
+        {
+            juce::Path p;
+            p.loadPathFromData (TvoRollerBox::pathData, (size_t) TvoRollerBox::pathDataSize);
+            return p;
+        }();
+
+        return path;
+    }
+}
+
+TvoRollerBox::TvoRollerBox()
+    : icon (loadedIcon())
+{
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 }
 

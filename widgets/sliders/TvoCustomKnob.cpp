@@ -13,7 +13,9 @@ TvoCustomKnob::TvoCustomKnob (float radiusReductionToUse, bool directionLock)
 TvoCustomKnob::~TvoCustomKnob()
 {
     // The look-and-feel part is destroyed before the slider part, which must not be
-    // using it by then.
+    // using it by then. The text box goes first: the change of look-and-feel would
+    // otherwise build a new one only for it to be deleted with the slider.
+    setTextBoxStyle (NoTextBox, ! isTextBoxEditable(), getTextBoxWidth(), getTextBoxHeight());
     setLookAndFeel (nullptr);
 }
 

@@ -162,7 +162,7 @@ TEST (ElementTypes, PadsMetersAndSelectorsTakeTheirAttributesAndPlace)
               EXPECT_EQ (vu->yellowColour, juce::Colours::yellow);
               EXPECT_EQ (vu->greenColour, juce::Colours::green);
               EXPECT_EQ (vu->backgroundColour, juce::Colours::darkgrey);
-              EXPECT_EQ (vu->gradientImage.getBounds(), rect (0, 0, 20, 200));
+              EXPECT_EQ (vu->getGradientImage().getBounds(), rect (0, 0, 20, 200));
               EXPECT_EQ (ui.getLabel ("label_for_vu3"), nullptr);
               EXPECT_TRUE (ui.dropShadowers.isEmpty());
           } },
@@ -191,9 +191,9 @@ TEST (ElementTypes, PadsMetersAndSelectorsTakeTheirAttributesAndPlace)
               EXPECT_FALSE (vu->drawGradients || vu->drawOutline);
 
               // The bands were drawn from the description's colours when the bounds came.
-              ASSERT_EQ (vu->gradientImage.getBounds(), rect (0, 0, 20, 200));
-              EXPECT_EQ (vu->gradientImage.getPixelAt (10, 199).getARGB(), 0xFF00F000u);
-              EXPECT_EQ (vu->gradientImage.getPixelAt (10, 0).getARGB(), 0xFFF00000u);
+              ASSERT_EQ (vu->getGradientImage().getBounds(), rect (0, 0, 20, 200));
+              EXPECT_EQ (vu->getGradientImage().getPixelAt (10, 199).getARGB(), 0xFF00F000u);
+              EXPECT_EQ (vu->getGradientImage().getPixelAt (10, 0).getARGB(), 0xFFF00000u);
 
               // The comparison with "Top" is exact.
               auto* caption = ui.getLabel ("label_for_vu3");

@@ -170,6 +170,35 @@ TEST (TvoDropShadower, WithoutRadiusDrawsTheShapeUnblurredAtItsOffset)
     }
 }
 
+TEST (TvoDropShadower, LiesRightBehindItsTargetWhichComesToTheFront)
+{
+    // The target in front, behind a sibling, and behind one that stays on top.
+    for (const auto siblings : { 0, 1, 2 })
+    {
+        SCOPED_TRACE (siblings);
+        Scene scene ({ 100, 80, 60, 30 });
+        juce::Component inFront, onTop;
+        onTop.setAlwaysOnTop (true);
+
+        if (siblings >= 1)
+            scene.parent.addAndMakeVisible (inFront);
+
+        if (siblings >= 2)
+            scene.parent.addAndMakeVisible (onTop);
+
+        TvoDropShadower shadower (scene.target, juce::Colour (0x80000000), 6, { 2, 2 }, {});
+        const auto targetIndex = scene.parent.getIndexOfChildComponent (&scene.target);
+
+        EXPECT_EQ (targetIndex, siblings >= 1 ? 2 : 1);
+        EXPECT_EQ (scene.parent.getIndexOfChildComponent (&shadower), targetIndex - 1);
+
+        if (siblings >= 2)
+        {
+            EXPECT_EQ (scene.parent.getIndexOfChildComponent (&onTop), 3);
+        }
+    }
+}
+
 TEST (TvoDropShadower, ClicksOverTheShadowReachWhatLiesUnderIt)
 {
     Scene scene ({ 100, 80, 60, 30 });

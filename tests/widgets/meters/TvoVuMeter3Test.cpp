@@ -58,7 +58,7 @@ TEST (TvoVuMeter3, StartsAtMinus64ToPlus6WithRedFrom0AndYellowFromMinus12)
     EXPECT_TRUE (m.drawOutline);
     EXPECT_FALSE (m.holdPeak);
     EXPECT_EQ (m.backgroundColour, cover);
-    EXPECT_FALSE (m.gradientImage.isValid());
+    EXPECT_FALSE (m.getGradientImage().isValid());
 }
 
 TEST_P (TvoVuMeter3Orientation, UncoversTheBandsFromItsEmptyEnd)
@@ -163,39 +163,61 @@ TEST (TvoVuMeter3, HeldPeakLineFollowsTheOrientation)
 TEST (TvoVuMeter3, ImageIsKeptWhileNothingItIsDrawnFromChanges)
 {
     auto m = flatMeter (0, 20, 200);
-    const auto* built = m->gradientImage.getPixelData();
+    const auto* built = m->getGradientImage().getPixelData();
     ASSERT_NE (built, nullptr);
 
     m->level = 0.7f;
     paint_probe::paint (*m);
     m->resized();
     m->setSize (20, 200);
-    EXPECT_EQ (m->gradientImage.getPixelData(), built);
+    EXPECT_EQ (m->getGradientImage().getPixelData(), built);
 
     // A change of what it is drawn from shows at the next resize.
     m->level = 1.0f;
     m->redColour = juce::Colours::blue;
     EXPECT_TRUE (pixelIs (paint_probe::paint (*m), 10, 8, red));
     m->resized();
-    EXPECT_NE (m->gradientImage.getPixelData(), built);
+    EXPECT_NE (m->getGradientImage().getPixelData(), built);
     EXPECT_TRUE (pixelIs (paint_probe::paint (*m), 10, 8, juce::Colours::blue));
 
-    const auto* rebuilt = m->gradientImage.getPixelData();
+    const auto* rebuilt = m->getGradientImage().getPixelData();
     m->setSize (20, 100);
-    EXPECT_NE (m->gradientImage.getPixelData(), rebuilt);
-    EXPECT_EQ (m->gradientImage.getHeight(), 100);
+    EXPECT_NE (m->getGradientImage().getPixelData(), rebuilt);
+    EXPECT_EQ (m->getGradientImage().getHeight(), 100);
+}
+
+TEST (TvoVuMeter3, ImageBuiltLaterIsDrawnFromTheMembersOfTheLastResize)
+{
+    auto m = flatMeter (0, 20, 100);
+    m->setSize (20, 200);
+
+    // Changed after the last resize but before anything needed the image.
+    m->redColour = juce::Colours::blue;
+    m->level = 1.0f;
+
+    const auto first = paint_probe::paint (*m);
+    EXPECT_TRUE (pixelIs (first, 10, 8, red));
+    EXPECT_TRUE (pixelIs (first, 10, 40, yellow));
+    EXPECT_TRUE (pixelIs (first, 10, 190, green));
+
+    const auto* built = m->getGradientImage().getPixelData();
+    ASSERT_NE (built, nullptr);
+    EXPECT_EQ (m->getGradientImage().getHeight(), 200);
+
+    paint_probe::paint (*m);
+    EXPECT_EQ (m->getGradientImage().getPixelData(), built);
 }
 
 TEST (TvoVuMeter3, HugeMeterHasABoundedImageDrawnOverItsWholeLength)
 {
     auto huge = flatMeter (0, 1, 1);
     huge->setSize (100000, 100000);
-    EXPECT_LE (huge->gradientImage.getWidth(), TvoVuMeter3::maximumImageSide);
-    EXPECT_LE (huge->gradientImage.getHeight(), TvoVuMeter3::maximumImageSide);
+    EXPECT_LE (huge->getGradientImage().getWidth(), TvoVuMeter3::maximumImageSide);
+    EXPECT_LE (huge->getGradientImage().getHeight(), TvoVuMeter3::maximumImageSide);
 
     // 4096 pixels long: red to 351, yellow to 1053, green beyond, as an unbounded image would show.
     auto tall = flatMeter (0, 20, 4096);
-    EXPECT_EQ (tall->gradientImage.getHeight(), TvoVuMeter3::maximumImageSide);
+    EXPECT_EQ (tall->getGradientImage().getHeight(), TvoVuMeter3::maximumImageSide);
     tall->level = 1.0f;
     const auto image = paint_probe::paint (*tall);
     EXPECT_TRUE (pixelIs (image, 10, 100, red));
