@@ -5,6 +5,10 @@
 
 #include "ResourceTable.h"
 
+#if JUCE_LINUX
+ #include <dlfcn.h>
+#endif
+
 namespace
 {
     const juce::StringArray& pageFolderLevels()
@@ -18,6 +22,19 @@ TvoCustomWebBrowser::TvoCustomWebBrowser (const juce::WebBrowserComponent::Optio
     : juce::WebBrowserComponent (options),
       pageFolder (juce::File::getSpecialLocation (juce::File::tempDirectory), pageFolderLevels())
 {
+   #if JUCE_LINUX
+    // JUCE unloads WebKitGTK and GTK when it shuts down, while threads those libraries
+    // started in this process may still be running their code: the process then crashed
+    // on its way out. They stay loaded until the process ends.
+    static const bool pinned = []
+    {
+        for (const auto* library : { "libwebkit2gtk-4.0.so", "libgtk-3.so" })
+            dlopen (library, RTLD_LAZY | RTLD_NODELETE);
+
+        return true;
+    }();
+    juce::ignoreUnused (pinned);
+   #endif
 }
 
 // pageFolder, a member, goes before the web view that the base class holds.
