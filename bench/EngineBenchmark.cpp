@@ -3,6 +3,7 @@
 
 #include "description/DescriptionValues.h"
 #include "PluginUI.h"
+#include "GuiBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -316,15 +317,4 @@ BENCHMARK_CAPTURE (parseMediaViewType, HtmlViewWithoutPage, "HtmlView", "<HtmlVi
     ->Arg (1000)->Unit (benchmark::kMillisecond);
 BENCHMARK (parseWebViews)->Arg (10)->Iterations (3)->Unit (benchmark::kMillisecond);
 
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+FETCHWRIGHT_GUI_BENCHMARK_MAIN()

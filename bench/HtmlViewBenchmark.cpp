@@ -3,6 +3,7 @@
 
 #include "text/HtmlTextParser.h"
 #include "text/TvoHtmlTextEdit.h"
+#include "GuiBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -86,15 +87,4 @@ namespace
 BENCHMARK (renderDocument)->Arg (100 * 1000)->Arg (1000 * 1000)->Unit (benchmark::kMillisecond);
 BENCHMARK (parseDocument)->Arg (100 * 1000)->Arg (1000 * 1000)->Unit (benchmark::kMillisecond);
 
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+FETCHWRIGHT_GUI_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 
 #include "meters/TvoVuMeter2.h"
 #include "meters/TvoVuMeter3.h"
+#include "GuiBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,15 +69,4 @@ BENCHMARK (paintSegmentMeter)->ArgName ("rounded")->Arg (0)->Arg (1)->Unit (benc
 BENCHMARK (paintColourImageMeter)->ArgName ("orientation")->Arg (0)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (resizeColourImageMeterToTheSameSize)->Unit (benchmark::kMicrosecond);
 
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+FETCHWRIGHT_GUI_BENCHMARK_MAIN()

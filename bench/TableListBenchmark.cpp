@@ -3,6 +3,7 @@
 // and the widget's memory should not grow with rows, as it holds no row data.
 
 #include "tables/TvoTableList.h"
+#include "GuiBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -150,15 +151,4 @@ BENCHMARK (scrollToTheEndAndBack)->Arg (100)->Arg (100000)->Unit (benchmark::kMi
 BENCHMARK (resortThroughTheCallbacks)->Arg (100)->Arg (100000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (widgetMemory)->Arg (100)->Arg (100000)->Unit (benchmark::kMicrosecond)->Iterations (20);
 
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+FETCHWRIGHT_GUI_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // and writing it through its temporary file.
 
 #include "web/WebPageBuilder.h"
+#include "GuiBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -92,15 +93,4 @@ namespace
 BENCHMARK (buildLargePage)->Unit (benchmark::kMillisecond);
 BENCHMARK (buildAndWriteLargePage)->Unit (benchmark::kMillisecond);
 
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+FETCHWRIGHT_GUI_BENCHMARK_MAIN()

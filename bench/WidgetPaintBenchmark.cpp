@@ -7,6 +7,7 @@
 #include "sliders/ImgRotaryKnob.h"
 #include "sliders/TvoCustomKnob.h"
 #include "ResourceTable.h"
+#include "GuiBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,15 +96,4 @@ BENCHMARK (paintSquareButtonIcon)->Arg (32)->Arg (1000)->Arg (TvoSquareButton2::
 BENCHMARK (paintCustomKnob)->Unit (benchmark::kMicrosecond);
 BENCHMARK (paintImgRotaryKnob)->Unit (benchmark::kMicrosecond);
 
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+FETCHWRIGHT_GUI_BENCHMARK_MAIN()

@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Xlib's macros clash with GoogleTest's names: after it.
+#include "ScreenReader.h"
 
 namespace
 {
@@ -180,61 +178,6 @@ namespace
         EXPECT_TRUE (shared.isDirectory());
     }
 
-    //==============================================================================
-    // The screen's pixels, read through the Xlib that JUCE has loaded: the page is drawn by
-    // WebKit in a window of its own process, which no JUCE snapshot sees.
-    class ScreenReader final
-    {
-    public:
-        ScreenReader()
-        {
-            lib = dlopen ("libX11.so.6", RTLD_LAZY);
-
-            if (lib == nullptr)
-                return;
-
-            openDisplay = reinterpret_cast<decltype (openDisplay)> (dlsym (lib, "XOpenDisplay"));
-            closeDisplay = reinterpret_cast<decltype (closeDisplay)> (dlsym (lib, "XCloseDisplay"));
-            getImage = reinterpret_cast<decltype (getImage)> (dlsym (lib, "XGetImage"));
-            rootWindow = reinterpret_cast<decltype (rootWindow)> (dlsym (lib, "XDefaultRootWindow"));
-
-            if (openDisplay != nullptr && closeDisplay != nullptr && getImage != nullptr && rootWindow != nullptr)
-                display = openDisplay (nullptr);
-        }
-
-        ~ScreenReader()
-        {
-            if (display != nullptr)
-                closeDisplay (display);
-
-            if (lib != nullptr)
-                dlclose (lib);
-        }
-
-        bool isOpen() const noexcept { return display != nullptr; }
-
-        /** The colour at a point of the screen, as 0xRRGGBB. */
-        juce::uint32 pixelAt (juce::Point<int> p) const
-        {
-            auto* image = getImage (display, rootWindow (display), p.x, p.y, 1, 1, AllPlanes, ZPixmap);
-
-            if (image == nullptr)
-                return 0xFFFFFFFF;
-
-            const auto pixel = (juce::uint32) XGetPixel (image, 0, 0) & 0xFFFFFF;
-            XDestroyImage (image);
-            return pixel;
-        }
-
-    private:
-        void* lib = nullptr;
-        Display* (*openDisplay) (const char*) = nullptr;
-        int (*closeDisplay) (Display*) = nullptr;
-        XImage* (*getImage) (Display*, Drawable, int, int, unsigned int, unsigned int, unsigned long, int) = nullptr;
-        Window (*rootWindow) (Display*) = nullptr;
-        Display* display = nullptr;
-    };
-
     TEST (TvoCustomWebBrowserOnScreen, ShowsABuiltPageInTheSystemWebView)
     {
         if (! testing_support::hasDisplay())
@@ -243,7 +186,7 @@ namespace
         testing_support::TemporaryFolder temp;
         const testing_support::ScopedEnvironmentVariable tmpdir ("TMPDIR", temp.getFolder().getFullPathName());
 
-        ScreenReader screen;
+        testing_support::ScreenReader screen;
         ASSERT_TRUE (screen.isOpen());
 
         juce::Component window;
