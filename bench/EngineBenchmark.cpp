@@ -100,8 +100,9 @@ namespace
     }
 
     /** Times the building of a description; tearing the engine down again is timed
-        apart, since the program waits only for the building. */
-    void timeBuilding (benchmark::State& state, const juce::String& description, int parameters)
+        apart, since the program waits only for the building. settleMs runs the message
+        loop, untimed, before each teardown. */
+    void timeBuilding (benchmark::State& state, const juce::String& description, int parameters, int settleMs = 0)
     {
         juce::int64 teardownTicks = 0;
 
@@ -112,6 +113,10 @@ namespace
             benchmark::DoNotOptimize (ui->lastBounds);
 
             state.PauseTiming();
+
+            if (settleMs > 0)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (settleMs);
+
             const auto start = juce::Time::getHighResolutionTicks();
             ui.reset();
             teardownTicks += juce::Time::getHighResolutionTicks() - start;
@@ -201,27 +206,7 @@ namespace
     {
         const auto parameters = (int) state.range (0);
         const auto description = mediaViewDescription (parameters, "CustomWebBrowser", "<CustomWebBrowser src=\"pages/panels_web.html\"/>");
-        juce::int64 teardownTicks = 0;
-
-        for (auto _ : state)
-        {
-            auto ui = std::make_unique<PluginUI>();
-            ui->ParseXmlUI (description);
-            benchmark::DoNotOptimize (ui->lastBounds);
-
-            state.PauseTiming();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
-            const auto start = juce::Time::getHighResolutionTicks();
-            ui.reset();
-            teardownTicks += juce::Time::getHighResolutionTicks() - start;
-            state.ResumeTiming();
-        }
-
-        state.counters["teardown_per_parameter_us"] = juce::Time::highResolutionTicksToSeconds (teardownTicks) * 1.0e6
-                                                        / ((double) state.iterations() * parameters);
-        state.counters["per_parameter"] = benchmark::Counter ((double) parameters,
-                                                              benchmark::Counter::kIsIterationInvariantRate
-                                                                | benchmark::Counter::kInvert);
+        timeBuilding (state, description, parameters, 3000);
     }
 
     /** One element type of the view family, and the parameters each element stands for
