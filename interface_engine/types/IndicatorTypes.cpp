@@ -144,7 +144,8 @@ void PluginUI::buildVuMeter3 (ParameterInfo& info)
     const auto drawOutline = element.getBoolAttribute ("DrawOutline", true);
     const auto position = element.getStringAttribute ("LabelPosition", "Top");
 
-    // Everything the colour image is drawn from is set before the bounds, which build it.
+    // The colour image is drawn from these members as they stand when the meter gets its
+    // bounds, so they are all set first.
     auto meter = std::make_unique<TvoVuMeter3> (30);
     meter->orientation = orientation;
     meter->linearScale = linearScale;
