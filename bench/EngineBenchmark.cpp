@@ -13,14 +13,18 @@
 
 namespace
 {
+    /** Every benchmark description: one product of one panel, its parameters between these. */
+    const char* const documentHead = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                     "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
+                                     "<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n";
+    const char* const documentTail = "</Panel></MainWindow></Product>\n";
+
     /** A description of the given number of parameters, cycling through the element
         types the engine builds, with captions, shadows and relative positions. */
     juce::String generatedDescription (int parameters)
     {
         juce::String text;
-        text << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-             << "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
-             << "<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n";
+        text << documentHead;
 
         for (int i = 0; i < parameters; ++i)
         {
@@ -42,7 +46,7 @@ namespace
             }
         }
 
-        text << "</Panel></MainWindow></Product>\n";
+        text << documentTail;
         return text;
     }
 
@@ -85,9 +89,7 @@ namespace
     juce::String valueControlDescription (const ValueControlType& control, int parameters)
     {
         juce::String text;
-        text << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-             << "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
-             << "<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n";
+        text << documentHead;
 
         for (int i = 0; i < parameters; ++i)
             text << "<Parameter ID=\"ctl_" << i << "\" Type=\"" << control.type << "\" Label=\"Value " << i
@@ -95,7 +97,7 @@ namespace
                  << " PosX=\"last+3\" PosY=\"" << (i % 2 == 0 ? "bottom-120" : "last") << "\" Width=\"60\" Height=\"100\">"
                  << control.widgetElement << "</Parameter>\n";
 
-        text << "</Panel></MainWindow></Product>\n";
+        text << documentTail;
         return text;
     }
 
@@ -149,8 +151,8 @@ namespace
         for (const auto& control : valueControlTypes)
         {
             const auto one = valueControlDescription (control, perType);
-            const auto body = one.fromFirstOccurrenceOf ("<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n", false, false)
-                                 .upToFirstOccurrenceOf ("</Panel>", false, false);
+            const auto body = one.fromFirstOccurrenceOf (documentHead, false, false)
+                                 .upToFirstOccurrenceOf (documentTail, false, false);
             controls << body.replace ("ID=\"ctl_", "ID=\"" + juce::String (control.type) + "_");
         }
 
@@ -164,16 +166,14 @@ namespace
     {
         constexpr int parameters = 1000;
         juce::String text;
-        text << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-             << "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
-             << "<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n";
+        text << documentHead;
 
         for (int i = 0; i < parameters; ++i)
             text << "<Parameter ID=\"w_" << i << "\" Type=\"" << type << "\" Label=\"Caption\" Default=\"2\" Min=\"0\" Max=\"1\""
                  << " PosX=\"" << (i % 10) * 100 << "\" PosY=\"" << (i / 10) % 10 * 70 << "\" Width=\"60\" Height=\"60\">"
                  << widgetElement << "</Parameter>\n";
 
-        text << "</Panel></MainWindow></Product>\n";
+        text << documentTail;
         timeBuilding (state, text, parameters);
     }
 
@@ -181,15 +181,13 @@ namespace
     juce::String mediaViewDescription (int parameters, const char* type, const char* widgetElement)
     {
         juce::String text;
-        text << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-             << "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
-             << "<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n";
+        text << documentHead;
 
         for (int i = 0; i < parameters; ++i)
             text << "<Parameter ID=\"m_" << i << "\" Type=\"" << type << "\" PosX=\"" << (i % 2) * 500 << "\" PosY=\"" << (i / 2) % 6 * 120
                  << "\" Width=\"480\" Height=\"100\">" << widgetElement << "</Parameter>\n";
 
-        text << "</Panel></MainWindow></Product>\n";
+        text << documentTail;
         return text;
     }
 
@@ -235,14 +233,12 @@ namespace
         const auto& type = viewTypes[state.range (0)];
 
         juce::String description;
-        description << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                    << "<Product Name=\"Bench\" Code=\"BNCH\" Width=\"1024\" Height=\"768\"><MainWindow>"
-                    << "<Panel ID=\"panel_main\" Name=\"MAIN\" Color=\"0xFFF0F0F0\">\n";
+        description << documentHead;
 
         for (int i = 0; i < elements; ++i)
             description << juce::String (type.parameter).replace ("#", juce::String (i));
 
-        description << "</Panel></MainWindow></Product>\n";
+        description << documentTail;
 
         state.SetLabel (type.name);
         timeBuilding (state, description, elements * type.parameters);

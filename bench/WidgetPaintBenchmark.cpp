@@ -52,22 +52,28 @@ namespace
         }
     }
 
-    void paintCustomKnob (benchmark::State& state)
+    /** Paints a 60 x 60 control once per iteration, its value stepping through 0 ... 1. */
+    void paintThroughItsRange (benchmark::State& state, juce::Slider& control)
     {
-        TvoCustomKnob knob (4.0f, false);
-        knob.setSize (60, 60);
-        knob.setRange (0.0, 1.0);
-        knob.innerLabel = "dB";
         juce::Image image (juce::Image::ARGB, 60, 60, true);
         double value = 0.0;
 
         for (auto _ : state)
         {
             value = value >= 1.0 ? 0.0 : value + 0.01;
-            knob.setValue (value, juce::dontSendNotification);
+            control.setValue (value, juce::dontSendNotification);
             juce::Graphics g (image);
-            knob.paintEntireComponent (g, false);
+            control.paintEntireComponent (g, false);
         }
+    }
+
+    void paintCustomKnob (benchmark::State& state)
+    {
+        TvoCustomKnob knob (4.0f, false);
+        knob.setSize (60, 60);
+        knob.setRange (0.0, 1.0);
+        knob.innerLabel = "dB";
+        paintThroughItsRange (state, knob);
     }
 
     void paintImgRotaryKnob (benchmark::State& state)
@@ -76,16 +82,7 @@ namespace
         const auto* data = BinaryData::getNamedResource ("strip64_60x60_png", size);
         ImgRotaryKnob knob (juce::ImageCache::getFromMemory (data, size), 64, false, false);
         knob.setSize (60, 60);
-        juce::Image image (juce::Image::ARGB, 60, 60, true);
-        double value = 0.0;
-
-        for (auto _ : state)
-        {
-            value = value >= 1.0 ? 0.0 : value + 0.01;
-            knob.setValue (value, juce::dontSendNotification);
-            juce::Graphics g (image);
-            knob.paintEntireComponent (g, false);
-        }
+        paintThroughItsRange (state, knob);
 
         state.counters["frames"] = (double) knob.numFrames;
     }
