@@ -2,6 +2,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+
 /**
     Hands X events that already wait in Xlib's own queue to JUCE's window event dispatch.
 
@@ -12,21 +14,26 @@
     request or the pointer leaving a component could stay unhandled until the pointer
     moved again.
 
-    While it exists, a short timer on the message thread looks at Xlib's queue without
-    touching the connection and, when events are queued, runs the dispatch that JUCE
-    registered for the connection. Without an X display it does nothing.
+    Xlib calls an "after function" at the end of each of its requests, the only moments
+    at which events can be read into its queue without being dispatched. While this
+    object exists, that function looks at the queue's length (no request, no round trip)
+    and, when events wait, posts one message that runs the dispatch JUCE registered for
+    the connection. An idle program is woken by nothing. Without an X display it does
+    nothing.
 */
-class QueuedXEventDispatcher final : private juce::Timer
+class QueuedXEventDispatcher final
 {
 public:
     QueuedXEventDispatcher();
-    ~QueuedXEventDispatcher() override;
+    ~QueuedXEventDispatcher();
 
-    /** How often Xlib's queue is looked at: the longest a stranded event waits. */
-    static constexpr int intervalMs = 20;
+    /** Runs JUCE's dispatch for the connection if Xlib holds events; on the message thread. */
+    void dispatchQueuedEvents();
 
 private:
-    void timerCallback() override;
+    struct Hook;
+
+    std::unique_ptr<Hook> hook;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QueuedXEventDispatcher)
 };

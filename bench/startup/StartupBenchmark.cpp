@@ -5,14 +5,17 @@
 //                  root window's substructure: the window manager maps its frame once the
 //                  client window is inside it, which is when the window shows);
 //   first paint    exec to the window's first complete paint, from the program's trace;
-//   tiles painted  exec to every product tile painted once, from the program's trace.
+//   tiles painted  exec to every product tile painted once, from the program's trace;
+//   idle           once the last milestone is reached and a second has passed, how often
+//                  the program's threads wake (voluntary context switches, all threads) and
+//                  how much CPU they take, over --idle-seconds (2; 0 leaves it out).
 //
 // Times start at a CLOCK_MONOTONIC read just before posix_spawn; the programs write the
 // same clock into their trace (FETCHWRIGHT_STARTUP_TRACE). Runs alternate between the two
 // programs so that a change in the machine's load touches both alike.
 //
 //     StartupBenchmark --fetchwright <binary> --minimal <binary> --demo <folder>
-//                      [--server-script <demo_server.py>] [--runs 20]
+//                      [--server-script <demo_server.py>] [--runs 20] [--idle-seconds 2]
 //
 // Needs an X display with a window manager (scripts/bench-startup provides one).
 
@@ -25,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
@@ -33,6 +37,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +58,7 @@ namespace
     {
         std::string fetchwright, minimal, demoFolder, serverScript;
         int runs = 20;
+        double idleSeconds = 2.0;
         double timeoutMs = 20000.0;
     };
 
@@ -69,6 +75,7 @@ namespace
             else if (key == "--demo")          options.demoFolder = value;
             else if (key == "--server-script") options.serverScript = value;
             else if (key == "--runs")          options.runs = std::max (1, std::atoi (value.c_str()));
+            else if (key == "--idle-seconds")  options.idleSeconds = std::max (0.0, std::atof (value.c_str()));
             else return std::nullopt;
         }
 
@@ -236,6 +243,62 @@ namespace
     };
 
     //==============================================================================
+    /** What a process has done so far: how often its threads have gone to sleep and woken
+        (voluntary context switches; preemptions by a busy machine are left out) and the CPU
+        time of all its threads, in ms. */
+    struct Activity
+    {
+        long long switches = 0;
+        double cpuMs = 0.0;
+    };
+
+    Activity readActivity (pid_t pid)
+    {
+        Activity activity;
+        const auto folder = "/proc/" + std::to_string (pid) + "/task";
+
+        if (auto* tasks = opendir (folder.c_str()))
+        {
+            while (auto* entry = readdir (tasks))
+            {
+                if (entry->d_name[0] == '.')
+                    continue;
+
+                std::ifstream status (folder + "/" + entry->d_name + "/status");
+                std::string line;
+
+                while (std::getline (status, line))
+                    if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
+                        activity.switches += std::atoll (line.substr (line.find (':') + 1).c_str());
+            }
+
+            closedir (tasks);
+        }
+
+        // Fields 14 and 15 of /proc/<pid>/stat: user and system time of every thread, in ticks.
+        std::ifstream stat ("/proc/" + std::to_string (pid) + "/stat");
+        std::string text ((std::istreambuf_iterator<char> (stat)), std::istreambuf_iterator<char>());
+        const auto afterName = text.rfind (')');
+
+        if (afterName != std::string::npos)
+        {
+            std::istringstream fields (text.substr (afterName + 2));
+            std::string field;
+            long long user = 0, system = 0;
+
+            for (int index = 3; fields >> field; ++index)
+            {
+                if (index == 14) user = std::atoll (field.c_str());
+                if (index == 15) { system = std::atoll (field.c_str()); break; }
+            }
+
+            activity.cpuMs = (double) (user + system) * 1000.0 / (double) sysconf (_SC_CLK_TCK);
+        }
+
+        return activity;
+    }
+
+    //==============================================================================
     /** The milestones a trace file holds, by name: the monotonic time in ms. */
     std::map<std::string, double> readTrace (const std::string& path)
     {
@@ -253,7 +316,17 @@ namespace
     struct Figures
     {
         std::optional<double> mapped, firstPaint, tilesPainted;
+        std::optional<double> idleWakesPerSecond, idleCpuMsPerSecond;
     };
+
+    /** Sleeps on the watcher's connection (handling its events) for the given time. */
+    void waitWatching (MapWatcher& watcher, pid_t pid, double ms)
+    {
+        const auto until = monotonicMs() + ms;
+
+        while (monotonicMs() < until)
+            watcher.poll (pid, std::max (1, (int) (until - monotonicMs())));
+    }
 
     /** One start of a program; ends it once it has reached the last milestone. */
     Figures runOnce (const std::string& binary, const std::string& lastMilestone,
@@ -304,6 +377,25 @@ namespace
             }
         }
 
+        const auto reachedEnd = milestones.count (lastMilestone) != 0;
+
+        if (pid > 0 && reachedEnd && options.idleSeconds > 0.0)
+        {
+            // Settled first: the start-up's last repaints and timers are not idleness.
+            waitWatching (watcher, pid, 1000.0);
+            const auto before = readActivity (pid);
+            const auto from = monotonicMs();
+            waitWatching (watcher, pid, options.idleSeconds * 1000.0);
+            const auto after = readActivity (pid);
+            const auto seconds = (monotonicMs() - from) / 1000.0;
+
+            if (waitpid (pid, nullptr, WNOHANG) == 0)
+            {
+                figures.idleWakesPerSecond = (double) (after.switches - before.switches) / seconds;
+                figures.idleCpuMsPerSecond = (after.cpuMs - before.cpuMs) / seconds;
+            }
+        }
+
         if (pid > 0)
         {
             kill (pid, SIGKILL);
@@ -322,20 +414,27 @@ namespace
     }
 
     //==============================================================================
-    std::string summarise (std::vector<double> values, size_t runs)
+    double medianOf (std::vector<double> values)
+    {
+        std::sort (values.begin(), values.end());
+        const auto n = values.size();
+        return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+    }
+
+    std::string summarise (std::vector<double> values, size_t runs, const char* unit = "ms")
     {
         if (values.empty())
             return "          -          -";
 
         std::sort (values.begin(), values.end());
         const auto n = values.size();
-        const auto median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+        const auto median = medianOf (values);
         // Nearest rank.
         const auto rank = (size_t) std::max (1.0, std::ceil (0.9 * (double) n));
         const auto p90 = values[rank - 1];
 
-        char text[96];
-        std::snprintf (text, sizeof (text), " %7.1f ms %7.1f ms%s", median, p90,
+        char text[128];
+        std::snprintf (text, sizeof (text), " %7.1f %s %7.1f %s%s", median, unit, p90, unit,
                        n < runs ? ("  (" + std::to_string (runs - n) + " runs missed it)").c_str() : "");
         return text;
     }
@@ -359,7 +458,7 @@ int main (int argc, char** argv)
     if (! options.has_value())
     {
         std::cerr << "usage: StartupBenchmark --fetchwright <binary> --minimal <binary> --demo <folder>"
-                     " [--server-script <demo_server.py>] [--runs N]\n";
+                     " [--server-script <demo_server.py>] [--runs N] [--idle-seconds S]\n";
         return 2;
     }
 
@@ -426,5 +525,29 @@ int main (int argc, char** argv)
             gaps.push_back (*run.tilesPainted - *run.firstPaint);
 
     std::cout << "Fetchwright   paint to tiles" << summarise (gaps, runs) << "\n";
+
+    const auto ratio = [] (const std::vector<double>& a, const std::vector<double>& b)
+    {
+        return a.empty() || b.empty() || medianOf (b) <= 0.0 ? 0.0 : medianOf (a) / medianOf (b);
+    };
+
+    std::printf ("Fetchwright / MinimalWindow (medians): mapped %.2fx, first paint %.2fx\n",
+                 ratio (column (program, &Figures::mapped), column (floor, &Figures::mapped)),
+                 ratio (column (program, &Figures::firstPaint), column (floor, &Figures::firstPaint)));
+
+    if (options->idleSeconds > 0.0)
+    {
+        const auto programWakes = column (program, &Figures::idleWakesPerSecond);
+        const auto floorWakes = column (floor, &Figures::idleWakesPerSecond);
+
+        std::cout << "Idle, over " << options->idleSeconds << " s a second after the last milestone:\n"
+                  << "Fetchwright   wake-ups      " << summarise (programWakes, runs, "/s") << "\n"
+                  << "Fetchwright   CPU           " << summarise (column (program, &Figures::idleCpuMsPerSecond), runs, "ms/s") << "\n"
+                  << "MinimalWindow wake-ups      " << summarise (floorWakes, runs, "/s") << "\n"
+                  << "MinimalWindow CPU           " << summarise (column (floor, &Figures::idleCpuMsPerSecond), runs, "ms/s") << "\n";
+
+        std::printf ("Fetchwright / MinimalWindow wake-ups (medians): %.2fx\n", ratio (programWakes, floorWakes));
+    }
+
     return 0;
 }
