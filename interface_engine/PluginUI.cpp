@@ -1,6 +1,7 @@
 #include "PluginUI.h"
 
 #include "common/FontResource.h"
+#include "common/KeptMouseCursors.h"
 #include "description/DescriptionValues.h"
 #include "description/XmlInputGuard.h"
 #include "Platform/Platform.h"
@@ -37,7 +38,7 @@ juce::Component* PluginUI::TvoTabbedComponent::getTabContentComponentByTabName (
 PluginUI::ClickableLabel::ClickableLabel (const juce::String& labelName, const juce::String& labelText)
     : juce::Label (labelName, labelText)
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setMouseCursor (KeptMouseCursors::get (juce::MouseCursor::PointingHandCursor));
 }
 
 PluginUI::ClickableLabel::~ClickableLabel() = default;

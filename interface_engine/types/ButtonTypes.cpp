@@ -1,5 +1,6 @@
 #include "PluginUI.h"
 
+#include "common/KeptMouseCursors.h"
 #include "description/DescriptionValues.h"
 
 // The button element types: image, square, SVG, single-image, toggle, radio and text buttons.
@@ -189,7 +190,7 @@ void PluginUI::buildSingleImgButton (ParameterInfo& info)
 
     auto picture = std::make_unique<SingleFrameImgButton> (juce::ImageCache::getFromMemory (data, size));
     picture->setAlpha (DescriptionValues::toFloatLimited (opacity, 0.0f, 1.0f));
-    picture->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    picture->setMouseCursor (KeptMouseCursors::get (juce::MouseCursor::PointingHandCursor));
 
     auto* button = placeWidget (singleImgButtons, std::move (picture), info, Naming::nameAndTitle);
     button->onClick = onMomentaryButtonClick (info.id, info.helpText, *button);

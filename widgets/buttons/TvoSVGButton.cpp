@@ -1,5 +1,6 @@
 #include "TvoSVGButton.h"
 
+#include "common/KeptMouseCursors.h"
 #include "common/TextContrast.h"
 
 #include <vector>
@@ -9,7 +10,7 @@ TvoSVGButton::TvoSVGButton (bool latching)
     , isToggle (latching)
 {
     if (! isToggle)
-        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        setMouseCursor (KeptMouseCursors::get (juce::MouseCursor::PointingHandCursor));
 }
 
 TvoSVGButton::~TvoSVGButton()

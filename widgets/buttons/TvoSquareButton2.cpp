@@ -1,5 +1,6 @@
 #include "TvoSquareButton2.h"
 
+#include "common/KeptMouseCursors.h"
 #include "common/TextContrast.h"
 
 TvoSquareButton2::TvoSquareButton2 (const juce::String& buttonName, bool isMomentary)
@@ -8,7 +9,7 @@ TvoSquareButton2::TvoSquareButton2 (const juce::String& buttonName, bool isMomen
     , textOn (buttonName)
     , textOff (buttonName)
 {
-    setMouseCursor (isMomentary ? juce::MouseCursor::PointingHandCursor
+    setMouseCursor (isMomentary ? KeptMouseCursors::get (juce::MouseCursor::PointingHandCursor)
                                 : juce::MouseCursor::NormalCursor);
 }
 

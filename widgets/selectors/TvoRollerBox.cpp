@@ -1,5 +1,7 @@
 #include "TvoRollerBox.h"
 
+#include "common/KeptMouseCursors.h"
+
 // Two arrows following a circle about (512, 512): a band between radii 256 and 341.25,
 // the upper one from 170 degrees over the top to a head at the upper right, the lower one
 // the same turned half a revolution. Each outline is a start point and 101 straight
@@ -144,7 +146,7 @@ namespace
 TvoRollerBox::TvoRollerBox()
     : icon (loadedIcon())
 {
-    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setMouseCursor (KeptMouseCursors::get (juce::MouseCursor::PointingHandCursor));
 }
 
 TvoRollerBox::~TvoRollerBox() = default;

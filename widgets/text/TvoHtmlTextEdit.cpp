@@ -2,6 +2,7 @@
 
 #include "ResourceTable.h"
 #include "common/FontResource.h"
+#include "common/KeptMouseCursors.h"
 #include "common/TextContrast.h"
 #include "Platform/Platform.h"
 
@@ -334,7 +335,7 @@ void TvoHtmlTextEdit::mouseMove (const juce::MouseEvent& e)
     {
         if (link.start <= index && index < link.end)
         {
-            editor->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            editor->setMouseCursor (KeptMouseCursors::get (juce::MouseCursor::PointingHandCursor));
 
             if (HtmlTextParser::isWebAddress (link.url) && showLinkTips)
             {
