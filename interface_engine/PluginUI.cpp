@@ -69,6 +69,12 @@ PluginUI::PluginUI()
 
     tooltipWindow.setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (tooltipWindow);
+
+    // The tip hides on a press or a wheel turn; it hears those of the engine's own widgets
+    // instead of the whole desktop's. A global mouse listener made JUCE ask the X server
+    // for the pointer's position ten times a second for as long as the engine lived.
+    juce::Desktop::getInstance().removeGlobalMouseListener (&tooltipWindow);
+    addMouseListener (&tooltipWindow, true);
 }
 
 PluginUI::~PluginUI()

@@ -1,6 +1,7 @@
 #include "DescriptionFixtures.h"
 #include "PluginUI.h"
 #include "TestSupport.h"
+#include "XErrorTolerance.h"
 
 #include <gtest/gtest.h>
 
@@ -558,4 +559,64 @@ TEST (ParseXmlUI, GroupsTakeTheirStyleColoursAndTitle)
     EXPECT_EQ (filled->findColour (juce::GroupComponent::textColourId).getARGB(), 0xFFE0C0A0u);
     EXPECT_EQ (filled->findColour (juce::GroupComponent::outlineColourId).getARGB(), 0xFF7C6A58u);    // 224/1.8, 192/1.8, 160/1.8
     EXPECT_EQ (ui.dropShadowers.size(), 0);
+}
+
+//==============================================================================
+namespace
+{
+    /** Feeds a pointer event to the window's peer, as the platform layer does. */
+    void sendPointer (juce::Component& window, juce::Point<float> position, juce::ModifierKeys mods)
+    {
+        juce::ModifierKeys::currentModifiers = mods;
+
+        if (auto* peer = window.getPeer())
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                                    juce::MouseInputSource::defaultPressure,
+                                    juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
+    }
+}
+
+TEST (PluginUIOnScreen, AShownTipHidesWhenTheWidgetUnderItIsPressed)
+{
+    if (! testing_support::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    testing_support::tolerateXErrors();
+
+    PluginUI ui;
+    ui.setBounds (0, 0, 300, 200);
+    juce::Label tipped ("tipped", "Tipped");
+    tipped.setTooltip ("What this does");
+    tipped.setBounds (20, 20, 120, 30);
+    ui.addAndMakeVisible (tipped);
+
+    juce::Component window;
+    window.setBounds (10, 10, 300, 200);
+    window.addAndMakeVisible (ui);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    // JUCE shows tips only to the program that has the focus, and follows the display's
+    // own pointer: the window takes the focus and the pointer is put on the widget.
+    const juce::Point<float> onLabel (60.0f, 35.0f);
+    ASSERT_TRUE (testing_support::pumpUntil ([&window]
+    {
+        window.toFront (true);
+        return juce::Process::isForegroundProcess();
+    })) << "the test window never got the focus";
+    juce::Desktop::setMousePosition (window.localPointToGlobal (onLabel.roundToInt()));
+    sendPointer (window, onLabel, {});
+    // The tip window is a visible child of no size until a tip shows.
+    ASSERT_TRUE (testing_support::pumpUntil ([&ui] { return ui.tooltipWindow.isVisible() && ! ui.tooltipWindow.getBounds().isEmpty(); }, 10000))
+        << "the tip never appeared over the widget";
+
+    sendPointer (window, onLabel, juce::ModifierKeys::leftButtonModifier);
+    sendPointer (window, onLabel, {});
+    EXPECT_TRUE (testing_support::pumpUntil ([&ui] { return ! ui.tooltipWindow.isVisible(); }, 5000))
+        << "the tip stayed up after the widget under it was pressed";
+
+    juce::ModifierKeys::currentModifiers = {};
+    window.removeFromDesktop();
+    juce::Desktop::setMousePosition ({ 1200, 1000 });
 }
