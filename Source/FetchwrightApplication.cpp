@@ -26,9 +26,10 @@ bool FetchwrightApplication::moreThanOneInstanceAllowed()
 
 void FetchwrightApplication::initialise (const juce::String&)
 {
-    // The font list is built while the display is opened, the window made and the
-    // settings read; the main component waits for it before it builds the interface.
+    // The font list is built while the display is opened, the interface built and the
+    // window mapped; the first typeface waits for it (see WaitingLookAndFeel).
     FontListWarmUp::start();
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     // Without a display there is nothing to show a message in, and JUCE would crash
     // placing the window: say so on the terminal and end before any window is made.
@@ -51,8 +52,9 @@ void FetchwrightApplication::shutdown()
     mainWindow.reset();
     queuedXEvents.reset();
 
-    // Without a display no main component waited for it.
+    // The listing may still run when nothing drew text; the look goes once nothing uses it.
     FontListWarmUp::waitUntilReady();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 void FetchwrightApplication::anotherInstanceStarted (const juce::String&)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/FontListWarmUp.h"
 #include "Platform/QueuedXEventDispatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -56,6 +57,7 @@ public:
     };
 
 private:
+    FontListWarmUp::WaitingLookAndFeel lookAndFeel;
     std::unique_ptr<QueuedXEventDispatcher> queuedXEvents;
     std::unique_ptr<MainWindow> mainWindow;
 

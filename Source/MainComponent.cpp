@@ -6,7 +6,6 @@
 #include "Catalogue/ProductListBuilder.h"
 #include "Install/InstallerLauncher.h"
 #include "Network/AsyncHttpStringGet.h"
-#include "Platform/FontListWarmUp.h"
 #include "Platform/Platform.h"
 #include "Platform/StartupTrace.h"
 #include "Screens/ProductTilePlacer.h"
@@ -69,9 +68,6 @@ MainComponent::MainComponent (const juce::StringArray& commandLineArguments)
     addActionListener (this);
 
     setSize (designWidth, designHeight);
-
-    // The first text is measured while the interface is built.
-    FontListWarmUp::waitUntilReady();
 
     ui = std::make_unique<PluginUI>();
     addAndMakeVisible (*ui);

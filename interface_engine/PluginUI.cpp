@@ -85,6 +85,7 @@ PluginUI::~PluginUI()
     // (lookAndFeelRelease), the look-and-feel and the tab component, which holds only
     // weak references to its contents. Widgets given lookAndFeel are all deleted before
     // it; a knob lets go of its own look-and-feel itself.
+    removeMouseListener (&tooltipWindow);
     tooltipWindow.setLookAndFeel (nullptr);
 }
 

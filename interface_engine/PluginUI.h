@@ -4,6 +4,7 @@
 #include "buttons/SingleFrameImgButton.h"
 #include "buttons/TvoSquareButton2.h"
 #include "buttons/TvoSVGButton.h"
+#include "EngineLookAndFeel.h"
 #include "description/PositionExpression.h"
 #include "frames/TvoCustomGroupComponent.h"
 #include "frames/TvoDropShadower.h"
@@ -146,7 +147,7 @@ public:
     std::function<void (const juce::MidiMessage&)> midiMessageCallback;
 
     std::unique_ptr<TvoTabbedComponent> tabbedComponent;
-    juce::LookAndFeel_V4 lookAndFeel;
+    EngineLookAndFeel lookAndFeel;
 
 private:
     /** Takes the engine off lookAndFeel once every widget is gone, just before

@@ -1,38 +1,52 @@
 #include "FontListWarmUp.h"
 
-#include <juce_graphics/juce_graphics.h>
-
+#include <mutex>
 #include <thread>
 
 namespace
 {
-    // Only the message thread starts and joins it.
-    std::thread& getWarmUpThread()
+    struct WarmUp
     {
-        static std::thread thread;
-        return thread;
+        std::mutex lock;
+        std::thread thread;
+    };
+
+    WarmUp& getWarmUp()
+    {
+        static WarmUp warmUp;
+        return warmUp;
     }
 }
 
 void FontListWarmUp::start (std::function<void()> work)
 {
-    auto& thread = getWarmUpThread();
+    auto& warmUp = getWarmUp();
+    const std::lock_guard<std::mutex> guard (warmUp.lock);
 
-    if (thread.joinable() || work == nullptr)
+    if (warmUp.thread.joinable() || work == nullptr)
         return;
 
-    thread = std::thread (std::move (work));
+    warmUp.thread = std::thread (std::move (work));
 }
 
 void FontListWarmUp::waitUntilReady()
 {
-    auto& thread = getWarmUpThread();
+    auto& warmUp = getWarmUp();
 
-    if (thread.joinable())
-        thread.join();
+    // Held while joining, so that a second caller also waits for the end.
+    const std::lock_guard<std::mutex> guard (warmUp.lock);
+
+    if (warmUp.thread.joinable())
+        warmUp.thread.join();
 }
 
 void FontListWarmUp::listInstalledFonts()
 {
     juce::Font::findAllTypefaceNames();
+}
+
+juce::Typeface::Ptr FontListWarmUp::WaitingLookAndFeel::getTypefaceForFont (const juce::Font& font)
+{
+    waitUntilReady();
+    return juce::LookAndFeel_V4::getTypefaceForFont (font);
 }

@@ -841,10 +841,15 @@ TEST_F (MainComponentCatalogueTest, SwitchingShowExtraOffClosesAnOpenListFirst)
     }));
 }
 
-TEST_F (MainComponentTest, ARunningFontListingIsWaitedForBeforeTheInterfaceIsBuilt)
+TEST_F (MainComponentTest, TheInterfaceIsBuiltWhileTheFontListingRunsAndDrawnOnceItHasEnded)
 {
-    // The listing is held for a while by another thread; the constructor, which builds
-    // the interface and so measures text, must not overtake it.
+    // The listing is held by another thread. With the program's look, the constructor
+    // does not wait for it (the window can be made and mapped meanwhile); the first
+    // paint, which needs a typeface, must not overtake it.
+    FontListWarmUp::WaitingLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    juce::Typeface::clearTypefaceCache();
+
     std::atomic<bool> released { false }, finished { false };
 
     FontListWarmUp::start ([&]
@@ -855,18 +860,23 @@ TEST_F (MainComponentTest, ARunningFontListingIsWaitedForBeforeTheInterfaceIsBui
         finished = true;
     });
 
-    std::thread releaser ([&]
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (1000));
-        released = true;
-    });
-
     {
         MainComponent main (juce::StringArray {});
-        EXPECT_TRUE (finished);
+        EXPECT_FALSE (finished) << "the constructor waited for the font listing";
         EXPECT_NE (main.getInterface(), nullptr);
+
+        std::thread releaser ([&]
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (300));
+            released = true;
+        });
+
+        main.createComponentSnapshot (main.getLocalBounds());
+        EXPECT_TRUE (finished) << "text was drawn before the font listing had ended";
+        releaser.join();
     }
 
-    releaser.join();
+    released = true;
     FontListWarmUp::waitUntilReady();
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

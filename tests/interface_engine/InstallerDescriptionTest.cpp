@@ -23,6 +23,38 @@ namespace
         juce::Component parent;
         PluginUI ui;
     };
+
+    /** JUCE's default look, counting the typefaces JUCE asks it for. */
+    struct CountingLookAndFeel final : juce::LookAndFeel_V4
+    {
+        juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override
+        {
+            ++typefacesMade;
+            return juce::LookAndFeel_V4::getTypefaceForFont (font);
+        }
+
+        int typefacesMade = 0;
+    };
+}
+
+TEST (InstallerDescription, IsBuiltWithoutATypefaceAndPaintedWithOne)
+{
+    // The program shows its window while JUCE still lists the installed fonts; the first
+    // typeface waits for that list. Building the interface must not need one.
+    CountingLookAndFeel look;
+    juce::LookAndFeel::setDefaultLookAndFeel (&look);
+    juce::Typeface::clearTypefaceCache();
+
+    {
+        InstallerInterface installer;
+        EXPECT_EQ (look.typefacesMade, 0);
+
+        // The check can see a typeface being made: painting the labels makes one.
+        installer.parent.createComponentSnapshot (installer.parent.getLocalBounds());
+        EXPECT_GT (look.typefacesMade, 0);
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
 TEST (InstallerDescription, GivesOneTabNamedMainWithoutTabBar)

@@ -1,5 +1,7 @@
 #include "FontResource.h"
 
+#include "Platform/FontListWarmUp.h"
+
 #include <cstdint>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -122,5 +124,7 @@ juce::Typeface::Ptr FontResource::createTypeface (const void* data, std::size_t 
         return nullptr;
    #endif
 
+    // JUCE's font list must be complete before another typeface joins it.
+    FontListWarmUp::waitUntilReady();
     return juce::Typeface::createSystemTypefaceFor (data, size);
 }

@@ -87,3 +87,30 @@ TEST (FontListWarmUp, TheDefaultWorkListsTheInstalledFonts)
     FontListWarmUp::waitUntilReady();
     EXPECT_FALSE (juce::Font::findAllTypefaceNames().isEmpty());
 }
+
+TEST (FontListWarmUp, TheProgramsLookMakesItsFirstTypefaceOnlyOnceTheListingHasEnded)
+{
+    FontListWarmUp::waitUntilReady();
+
+    HeldWork listing;
+    FontListWarmUp::start ([&listing] { listing.run(); });
+
+    // Asked from two threads, as a tile's picture is drawn beside the message thread.
+    FontListWarmUp::WaitingLookAndFeel look;
+    std::atomic<int> made { 0 };
+    const auto makeTypeface = [&look, &made]
+    {
+        if (look.getTypefaceForFont (juce::Font (13.0f)) != nullptr)
+            ++made;
+    };
+
+    std::thread first (makeTypeface), second (makeTypeface);
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    EXPECT_EQ (made, 0) << "a typeface was made while the font list was still being built";
+
+    listing.release();
+    first.join();
+    second.join();
+    EXPECT_TRUE (listing.finished);
+    EXPECT_EQ (made, 2);
+}
