@@ -1,7 +1,8 @@
 // Unpacking with every entry checked (CRC, size, no links followed, temporary name and
 // rename) against JUCE's unchecked ZipFile::uncompressTo, for one large package and for
 // many small files, into the temporary folder; and how soon an unpack under way ends
-// once it is asked to stop (the window closing), which should stay well under 100 ms.
+// once it is asked to stop (the window closing), which should stay well under 100 ms in
+// a large entry, and under a second half-way through many files, which are taken away.
 // Many files at the archive's top level, at three sizes and with the long common prefix
 // of a sample library's names, are timed against `unzip -q` on the same archive: the
 // cost per entry should stay flat, and at most unzip's.
@@ -222,6 +223,37 @@ namespace
         target.deleteRecursively (false);
     }
 
+    /** The same, while the thread is half-way through 48,000 small files: the files
+        already written are taken away before the unpack ends. */
+    void BM_StopDuringManyFiles (benchmark::State& state)
+    {
+        const auto archive = topLevelArchive (48000);
+        const auto target = archive.getSiblingFile (archive.getFileNameWithoutExtension() + "_INSTALLER");
+
+        for (auto _ : state)
+        {
+            target.deleteRecursively (false);
+            LaunchGate gate;
+            std::atomic<juce::int64> asked { 0 };
+
+            std::thread worker ([&]
+            {
+                juce::StringArray topLevelItems;
+                ArchiveUnpacker::unpack (archive, target, [&] { ++asked; return gate.isClosed(); }, &topLevelItems);
+            });
+
+            while (asked.load() < 24000)
+                std::this_thread::yield();
+
+            const auto start = std::chrono::steady_clock::now();
+            gate.close();
+            worker.join();
+            state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+        }
+
+        target.deleteRecursively (false);
+    }
+
     void BM_Checked_OneLargePackage (benchmark::State& s) { checked (s, makeArchive ("large", 1, 64 << 20)); }
     void BM_Juce_OneLargePackage (benchmark::State& s) { unchecked (s, makeArchive ("large", 1, 64 << 20)); }
     void BM_Checked_2000SmallFiles (benchmark::State& s) { checked (s, makeArchive ("small", 2000, 4096)); }
@@ -237,5 +269,6 @@ BENCHMARK (BM_Unzip_TopLevelFiles)->Arg (12000)->Arg (24000)->Arg (48000)->Unit 
 BENCHMARK (BM_Checked_SampleLibraryNames)->Arg (6000)->Arg (30000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Unzip_SampleLibraryNames)->Arg (6000)->Arg (30000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_StopDuringUnpack)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StopDuringManyFiles)->UseManualTime()->Unit (benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
