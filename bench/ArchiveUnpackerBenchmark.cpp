@@ -258,12 +258,14 @@ namespace
     void BM_Juce_OneLargePackage (benchmark::State& s) { unchecked (s, makeArchive ("large", 1, 64 << 20)); }
     void BM_Checked_2000SmallFiles (benchmark::State& s) { checked (s, makeArchive ("small", 2000, 4096)); }
     void BM_Juce_2000SmallFiles (benchmark::State& s) { unchecked (s, makeArchive ("small", 2000, 4096)); }
+    void BM_Unzip_2000SmallFiles (benchmark::State& s) { unzip (s, makeArchive ("small", 2000, 4096)); }
 }
 
 BENCHMARK (BM_Checked_OneLargePackage)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Juce_OneLargePackage)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Checked_2000SmallFiles)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Juce_2000SmallFiles)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Unzip_2000SmallFiles)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Checked_TopLevelFiles)->Arg (12000)->Arg (24000)->Arg (48000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Unzip_TopLevelFiles)->Arg (12000)->Arg (24000)->Arg (48000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_Checked_SampleLibraryNames)->Arg (6000)->Arg (30000)->Unit (benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -644,9 +645,11 @@ namespace
             (folders end in "/"): a failed unpack takes it away again. */
         std::vector<std::string> added;
 
-        /** The folder of the entry before: entries of one folder usually follow each other. */
-        juce::String lastFolderPath;
-        Descriptor lastFolder;
+        /** Folders opened for earlier entries, by their path below the root: a folder
+            cannot turn into a link afterwards (nothing renames over a folder), so each
+            is opened, and made, once. Bounded, as every one holds a descriptor. */
+        std::unordered_map<juce::String, Descriptor> openFolders;
+        static constexpr size_t maximumOpenFolders = 64;
 
         std::vector<char> buffer = std::vector<char> (65536);
         std::vector<char> smallFile;
@@ -859,18 +862,22 @@ namespace
 
         if (folderDepth > 0)
         {
-            if (! state.lastFolder.isValid() || folderPath != state.lastFolderPath)
-            {
-                state.lastFolder.reset();
-                state.lastFolderPath.clear();
+            auto known = state.openFolders.find (folderPath);
 
-                if (auto result = openFolder (state.rootFd, components, folderDepth, state.lastFolder, state.added); result.failed())
+            if (known == state.openFolders.end())
+            {
+                Descriptor opened;
+
+                if (auto result = openFolder (state.rootFd, components, folderDepth, opened, state.added); result.failed())
                     return result;
 
-                state.lastFolderPath = folderPath;
+                if (state.openFolders.size() >= UnpackState::maximumOpenFolders)
+                    state.openFolders.clear();
+
+                known = state.openFolders.emplace (folderPath, std::move (opened)).first;
             }
 
-            folderFd = state.lastFolder.get();
+            folderFd = known->second.get();
         }
 
         if (isFolder)
@@ -1026,7 +1033,7 @@ juce::Result ArchiveUnpacker::unpack (const juce::File& archive, const juce::Fil
 
         if (result.failed())
         {
-            state.lastFolder.reset();
+            state.openFolders.clear();
             removeAdded (state);
             return failAndTidy (result);
         }

@@ -637,3 +637,22 @@ TEST_F (ArchiveUnpackerTest, AnArchiveLargerThanTheFreeSpaceIsRefusedBeforeAnyth
     ASSERT_TRUE (fits.wasOk()) << fits.getErrorMessage();
     EXPECT_EQ (folder.getChildFile ("Docs/read me.txt").loadFileAsString(), "hello");
 }
+
+TEST_F (ArchiveUnpackerTest, EntriesOfManyFoldersInTurnEachReachTheirOwn)
+{
+    // Folders are opened once and kept open, up to a bound: more folders than that, in turn.
+    std::vector<zip_bytes::Entry> entries;
+
+    for (int round = 0; round < 2; ++round)
+        for (int f = 0; f < 100; ++f)
+            entries.push_back (fileEntry ("F" + juce::String (f) + "/deep/file" + juce::String (round), juce::String (f * 10 + round)));
+
+    const auto result = unpack (zip_bytes::make (entries));
+
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (namesInTarget().size(), 100 * 4);
+
+    for (int f = 0; f < 100; ++f)
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ (target.getChildFile ("F" + juce::String (f) + "/deep/file" + juce::String (round)).loadFileAsString(), juce::String (f * 10 + round));
+}
