@@ -1,7 +1,7 @@
 // Archive unpacking: any bytes, taken as a downloaded archive and unpacked into a fresh
 // folder beside it, write nothing outside that folder and leave no link in it that
-// leads out. The seeds are the tests' archives: ordinary ones, links, hostile names,
-// damaged data.
+// leads out; a failed unpack leaves the folder as empty as it found it. The seeds are the
+// tests' archives: ordinary ones, links, hostile names, damaged data, shared data.
 
 #include "FuzzSupport.h"
 
@@ -70,12 +70,23 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto before = sandbox.outsideTheFolder (folder);
     juce::StringArray topLevel;
-    ArchiveUnpacker::unpack (sandbox.archive, folder, nullptr, &topLevel);
+    const auto result = ArchiveUnpacker::unpack (sandbox.archive, folder, nullptr, &topLevel);
 
     fuzz_support::require (sandbox.outsideTheFolder (folder) == before, "nothing is written outside the archive's folder");
     fuzz_support::require (sandbox.victim.loadFileAsString() == "original", "the file outside keeps its content");
     fuzz_support::require (! folder.isSymbolicLink() && folder.isDirectory(), "the folder stays a folder");
     fuzz_support::require (testing_support::linksLeadingOut (folder).isEmpty(), "no link in the folder leads out of it");
+
+    // (JUCE writes no file for no bytes.)
+    fuzz_support::require (size == 0 || sandbox.archive.existsAsFile(), "the archive stays");
+
+    if (result.failed())
+    {
+        // Hidden items count too: a temporary file left over would be one.
+        fuzz_support::require (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0,
+                               "a failed unpack leaves nothing behind");
+        fuzz_support::require (topLevel.isEmpty(), "a failed unpack names nothing");
+    }
 
     for (const auto& name : topLevel)
         fuzz_support::require (name.isNotEmpty() && ! name.containsChar ('/') && name != "." && name != "..",

@@ -2,12 +2,15 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -29,6 +32,15 @@ namespace
     juce::uint16 read16 (const juce::uint8* p) noexcept { return (juce::uint16) (p[0] | (p[1] << 8)); }
     juce::uint32 read32 (const juce::uint8* p) noexcept { return (juce::uint32) read16 (p) | ((juce::uint32) read16 (p + 2) << 16); }
 
+    /** Deflate's own limit: one bit of length code and one of distance code give 258
+        bytes, so no stream expands more than 1032-fold. A larger declared size is not
+        what the entry's data can hold, and the declared sizes must be true before they
+        are weighed against the disk. */
+    constexpr juce::int64 maximumDeflateRatio = 1032;
+
+    /** Each file takes at least one block of the disk, whatever its size. */
+    constexpr juce::int64 diskBlockSize = 4096;
+
     constexpr juce::uint16 encryptedFlag = 1;
     constexpr juce::uint16 utf8NameFlag = 1 << 11;
 
@@ -40,6 +52,7 @@ namespace
         juce::int64 compressedSize = 0;
         juce::int64 uncompressedSize = 0;
         juce::int64 dataStart = 0;
+        juce::int64 recordStart = 0;    // the local header
         juce::uint16 flags = 0;
         juce::uint16 method = 0;
         bool isSymbolicLink = false;
@@ -252,12 +265,50 @@ namespace
             if (dataStart + entry.compressedSize > directoryOffset)
                 return fail ("the entry " + entry.name + " is cut short");
 
+            if (entry.method == 0 && entry.compressedSize != entry.uncompressedSize)
+                return fail ("the entry " + entry.name + " is damaged");
+
+            if (entry.method == 8 && entry.uncompressedSize > (entry.compressedSize + 1) * maximumDeflateRatio)
+                return fail ("the entry " + entry.name + " declares more data than it can hold: the archive is damaged");
+
+            entry.recordStart = localOffset;
             entry.dataStart = dataStart;
             entries.push_back (entry);
             pos += recordSize;
         }
 
+        // Each entry's local header and data must be its own: entries that share bytes
+        // would unpack the same data many times over (a small archive filling the disk).
+        std::vector<const DirectoryEntry*> byPosition;
+        byPosition.reserve (entries.size());
+
+        for (const auto& entry : entries)
+            byPosition.push_back (&entry);
+
+        std::sort (byPosition.begin(), byPosition.end(), [] (const auto* a, const auto* b) { return a->recordStart < b->recordStart; });
+
+        for (size_t i = 1; i < byPosition.size(); ++i)
+        {
+            const auto& previous = *byPosition[i - 1];
+
+            if (byPosition[i]->recordStart < previous.dataStart + previous.compressedSize)
+                return fail ("the entries " + previous.name + " and " + byPosition[i]->name
+                             + " share their data: the archive is damaged or made to fill the disk");
+        }
+
         return juce::Result::ok();
+    }
+
+    /** The disk space the entries need: each file and link rounded up to whole blocks. */
+    juce::int64 spaceNeeded (const std::vector<DirectoryEntry>& entries)
+    {
+        juce::int64 total = 0;
+
+        for (const auto& entry : entries)
+            if (! entry.name.endsWithChar ('/') && ! entry.name.endsWithChar ('\\'))
+                total += (entry.uncompressedSize + diskBlockSize - 1) / diskBlockSize * diskBlockSize;
+
+        return total;
     }
 
     //==============================================================================
@@ -292,9 +343,10 @@ namespace
     };
 
     /** Opens the folder that the components lead to below the root, creating the
-        missing ones. Existing links are never followed, so a planted link cannot
-        redirect anything written below it. */
-    juce::Result openFolder (int rootFd, const juce::StringArray& components, int count, Descriptor& result)
+        missing ones; the path of each folder made is added to made. Existing links are
+        never followed, so a planted link cannot redirect anything written below it. */
+    juce::Result openFolder (int rootFd, const juce::StringArray& components, int count, Descriptor& result,
+                             std::vector<std::string>& made)
     {
         Descriptor current (::fcntl (rootFd, F_DUPFD_CLOEXEC, 0));
         juce::String path;
@@ -307,7 +359,9 @@ namespace
             const auto* name = components[i].toRawUTF8();
             path += components[i] + "/";
 
-            if (::mkdirat (current.get(), name, 0777) != 0 && errno != EEXIST)
+            if (::mkdirat (current.get(), name, 0777) == 0)
+                made.push_back (path.toStdString());
+            else if (errno != EEXIST)
                 return fail ("the folder " + path + " cannot be created: " + describeError (errno));
 
             Descriptor next (::openat (current.get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -504,9 +558,8 @@ namespace
         its size and CRC against the directory. */
     template <typename Sink>
     juce::Result readChecked (juce::InputStream& in, const DirectoryEntry& entry, juce::int64 sizeLimit,
-                              const ArchiveUnpacker::StopCheck& shouldStop, Sink&& sink)
+                              const ArchiveUnpacker::StopCheck& shouldStop, std::vector<char>& buffer, Sink&& sink)
     {
-        std::vector<char> buffer (65536);
         juce::int64 total = 0;
         auto crc = ::crc32 (0, nullptr, 0);
 
@@ -544,10 +597,8 @@ namespace
         it into place once it is complete, which replaces a file or link of that name
         without following it. */
     template <typename Create>
-    juce::Result createUnderTemporaryName (juce::String& temporaryName, Create&& create)
+    juce::Result createUnderTemporaryName (juce::Random& random, juce::String& temporaryName, Create&& create)
     {
-        juce::Random random;
-
         for (int attempt = 0; attempt < 16; ++attempt)
         {
             temporaryName = ".fetchwright-" + juce::String::toHexString (random.nextInt64());
@@ -572,13 +623,66 @@ namespace
         return fail ("the entry " + entryName + " cannot be put in place: " + describeError (error));
     }
 
-    juce::Result unpackFile (int folderFd, const juce::String& name, juce::InputStream& in,
-                             const DirectoryEntry& entry, const ArchiveUnpacker::StopCheck& shouldStop)
+    /** What an unpack has to remember from one entry to the next. */
+    struct UnpackState
+    {
+        UnpackState (int root, const ArchiveUnpacker::StopCheck& stop, juce::StringArray* topLevel)
+            : rootFd (root), shouldStop (stop), topLevelItems (topLevel)
+        {
+        }
+
+        int rootFd = -1;
+        const ArchiveUnpacker::StopCheck& shouldStop;
+        juce::StringArray* topLevelItems = nullptr;
+
+        /** The names in topLevelItems, for a lookup that does not grow with the list. */
+        std::unordered_set<juce::String> topLevelNames;
+
+        /** Links that an accepted link leads through: replacing one would turn that link elsewhere. */
+        std::set<ItemId> pinnedLinks;
+
+        /** What this unpack put where nothing was, in order, paths below the root
+            (folders end in "/"): a failed unpack takes it away again. */
+        std::vector<std::string> added;
+
+        /** Folders opened for earlier entries, by their path below the root: a folder
+            cannot turn into a link afterwards (nothing renames over a folder), so each
+            is opened, and made, once. Bounded, as every one holds a descriptor. */
+        std::unordered_map<juce::String, Descriptor> openFolders;
+        static constexpr size_t maximumOpenFolders = 64;
+
+        std::vector<char> buffer = std::vector<char> (65536);
+        std::vector<char> smallFile;
+        juce::Random random;
+    };
+
+    void setFileTime (int fd, const DirectoryEntry& entry)
+    {
+        const auto ms = entry.fileTime.toMilliseconds();
+        const timespec times[2] = { { (time_t) (ms / 1000), (long) (ms % 1000) * 1000000 },
+                                    { (time_t) (ms / 1000), (long) (ms % 1000) * 1000000 } };
+        ::futimens (fd, times);
+    }
+
+    /** Fails when the item at the name is a link that an accepted link leads through. */
+    juce::Result checkReplaceable (const UnpackState& state, const std::optional<ItemId>& existing, const DirectoryEntry& entry)
+    {
+        if (existing.has_value() && state.pinnedLinks.count (*existing) != 0)
+            return fail ("the entry " + entry.name + " would replace a link that another link leads through");
+
+        return juce::Result::ok();
+    }
+
+    /** Writes a file under a temporary name and renames it into place, which replaces
+        a file or link of that name without following it. */
+    template <typename Write>
+    juce::Result writeUnderTemporaryName (UnpackState& state, int folderFd, const juce::String& name,
+                                          const DirectoryEntry& entry, Write&& write)
     {
         Descriptor out;
         juce::String temporaryName;
 
-        auto result = createUnderTemporaryName (temporaryName, [&] (const char* n)
+        auto result = createUnderTemporaryName (state.random, temporaryName, [&] (const char* n)
         {
             out.reset (::openat (folderFd, n, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
             return out.isValid();
@@ -587,20 +691,11 @@ namespace
         if (result.failed())
             return result;
 
-        result = readChecked (in, entry, entry.uncompressedSize, shouldStop, [&] (const char* data, size_t size)
-        {
-            if (writeAll (out.get(), data, size))
-                return juce::Result::ok();
-
-            return fail ("the entry " + entry.name + " cannot be written: " + describeError (errno));
-        });
+        result = write (out.get());
 
         if (result.wasOk())
         {
-            const auto ms = entry.fileTime.toMilliseconds();
-            const timespec times[2] = { { (time_t) (ms / 1000), (long) (ms % 1000) * 1000000 },
-                                        { (time_t) (ms / 1000), (long) (ms % 1000) * 1000000 } };
-            ::futimens (out.get(), times);
+            setFileTime (out.get(), entry);
 
             if (! out.close())
                 result = fail ("the entry " + entry.name + " cannot be written: " + describeError (errno));
@@ -616,16 +711,82 @@ namespace
         return moveIntoPlace (folderFd, temporaryName, name, entry.name);
     }
 
-    /** What an unpack has to remember from one entry to the next. */
-    struct UnpackState
+    /** Unpacks a file entry; isNew tells whether nothing was at its name before. */
+    juce::Result unpackFile (UnpackState& state, int folderFd, const juce::String& name, juce::InputStream& in,
+                             const DirectoryEntry& entry, bool& isNew)
     {
-        int rootFd = -1;
-        const ArchiveUnpacker::StopCheck& shouldStop;
-        juce::StringArray* topLevelItems = nullptr;
+        const auto writeFailed = [&entry] { return fail ("the entry " + entry.name + " cannot be written: " + describeError (errno)); };
 
-        /** Links that an accepted link leads through: replacing one would turn that link elsewhere. */
-        std::set<ItemId> pinnedLinks;
-    };
+        if (entry.uncompressedSize > (juce::int64) state.buffer.size())
+        {
+            // Large: written as it is read, under a temporary name until it has been checked.
+            const auto existing = itemAt (folderFd, name.toRawUTF8());
+
+            if (auto result = checkReplaceable (state, existing, entry); result.failed())
+                return result;
+
+            isNew = ! existing.has_value();
+
+            return writeUnderTemporaryName (state, folderFd, name, entry, [&] (int fd)
+            {
+                return readChecked (in, entry, entry.uncompressedSize, state.shouldStop, state.buffer, [&] (const char* data, size_t size)
+                {
+                    return writeAll (fd, data, size) ? juce::Result::ok() : writeFailed();
+                });
+            });
+        }
+
+        // Small, which most entries are: read and checked whole before anything is created,
+        // then written at once under its own name where nothing is, the way unzip costs.
+        auto& whole = state.smallFile;
+        whole.clear();
+
+        if (auto result = readChecked (in, entry, entry.uncompressedSize, state.shouldStop, state.buffer,
+                                       [&whole] (const char* data, size_t size)
+                                       {
+                                           whole.insert (whole.end(), data, data + size);
+                                           return juce::Result::ok();
+                                       });
+            result.failed())
+            return result;
+
+        const auto writeWhole = [&] (int fd) { return writeAll (fd, whole.data(), whole.size()) ? juce::Result::ok() : writeFailed(); };
+
+        // O_EXCL with O_NOFOLLOW: nothing that is there, a dangling link included, is followed or replaced here.
+        Descriptor out (::openat (folderFd, name.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+
+        if (out.isValid())
+        {
+            isNew = true;
+            auto result = writeWhole (out.get());
+
+            if (result.wasOk())
+            {
+                setFileTime (out.get(), entry);
+
+                if (! out.close())
+                    result = writeFailed();
+            }
+
+            if (result.failed())
+            {
+                out.reset();
+                ::unlinkat (folderFd, name.toRawUTF8(), 0);
+            }
+
+            return result;
+        }
+
+        if (errno != EEXIST)
+            return fail ("the entry " + entry.name + " cannot be created: " + describeError (errno));
+
+        isNew = false;
+
+        if (auto result = checkReplaceable (state, itemAt (folderFd, name.toRawUTF8()), entry); result.failed())
+            return result;
+
+        return writeUnderTemporaryName (state, folderFd, name, entry, writeWhole);
+    }
 
     juce::Result unpackLink (UnpackState& state, int folderFd, const juce::StringArray& components,
                              juce::InputStream& in, const DirectoryEntry& entry)
@@ -636,7 +797,7 @@ namespace
 
         std::string target;
 
-        auto result = readChecked (in, entry, ArchiveUnpacker::maximumLinkTargetLength, state.shouldStop,
+        auto result = readChecked (in, entry, ArchiveUnpacker::maximumLinkTargetLength, state.shouldStop, state.buffer,
                                    [&] (const char* data, size_t size)
         {
             target.append (data, size);
@@ -658,7 +819,7 @@ namespace
             return fail ("the symbolic link " + entry.name + " points out of the target folder");
 
         juce::String temporaryName;
-        result = createUnderTemporaryName (temporaryName, [&] (const char* n)
+        result = createUnderTemporaryName (state.random, temporaryName, [&] (const char* n)
         {
             return ::symlinkat (target.c_str(), folderFd, n) == 0;
         });
@@ -693,20 +854,45 @@ namespace
         if (entry.method != 0 && entry.method != 8)
             return fail ("the entry " + entry.name + " uses an unsupported compression method");
 
-        if (entry.method == 0 && entry.compressedSize != entry.uncompressedSize)
-            return fail ("the entry " + entry.name + " is damaged");
+        int folderFd = state.rootFd;
+        juce::String folderPath;
 
-        Descriptor folder;
+        for (int i = 0; i < folderDepth; ++i)
+            folderPath << components[i] << "/";
 
-        if (auto result = openFolder (state.rootFd, components, folderDepth, folder); result.failed())
-            return result;
+        if (folderDepth > 0)
+        {
+            auto known = state.openFolders.find (folderPath);
+
+            if (known == state.openFolders.end())
+            {
+                Descriptor opened;
+
+                if (auto result = openFolder (state.rootFd, components, folderDepth, opened, state.added); result.failed())
+                    return result;
+
+                if (state.openFolders.size() >= UnpackState::maximumOpenFolders)
+                    state.openFolders.clear();
+
+                known = state.openFolders.emplace (folderPath, std::move (opened)).first;
+            }
+
+            folderFd = known->second.get();
+        }
 
         if (isFolder)
             return juce::Result::ok();
 
-        if (const auto existing = itemAt (folder.get(), components[components.size() - 1].toRawUTF8());
-            existing.has_value() && state.pinnedLinks.count (*existing) != 0)
-            return fail ("the entry " + entry.name + " would replace a link that another link leads through");
+        const auto& fileName = components[components.size() - 1];
+        std::optional<ItemId> existing;
+
+        if (entry.isSymbolicLink)
+        {
+            existing = itemAt (folderFd, fileName.toRawUTF8());
+
+            if (auto result = checkReplaceable (state, existing, entry); result.failed())
+                return result;
+        }
 
         juce::SubregionStream data (&archive, entry.dataStart, entry.compressedSize, false);
         std::unique_ptr<juce::GZIPDecompressorInputStream> inflated;
@@ -718,13 +904,29 @@ namespace
 
         auto& in = inflated != nullptr ? static_cast<juce::InputStream&> (*inflated) : static_cast<juce::InputStream&> (data);
 
-        auto result = entry.isSymbolicLink ? unpackLink (state, folder.get(), components, in, entry)
-                                           : unpackFile (folder.get(), components[components.size() - 1], in, entry, state.shouldStop);
+        auto isNew = ! existing.has_value();
+        auto result = entry.isSymbolicLink ? unpackLink (state, folderFd, components, in, entry)
+                                           : unpackFile (state, folderFd, fileName, in, entry, isNew);
 
-        if (result.wasOk() && components.size() == 1 && state.topLevelItems != nullptr)
-            state.topLevelItems->addIfNotAlreadyThere (components[0]);
+        if (result.wasOk() && isNew)
+            state.added.push_back ((folderPath + fileName).toStdString());
+
+        if (result.wasOk() && components.size() == 1 && state.topLevelItems != nullptr
+            && state.topLevelNames.insert (fileName).second)
+            state.topLevelItems->add (fileName);
 
         return result;
+    }
+
+    /** Takes away what a failed unpack added, the last first, so that each folder it
+        made is empty when its turn comes. What was there before stays. */
+    void removeAdded (const UnpackState& state)
+    {
+        for (auto it = state.added.rbegin(); it != state.added.rend(); ++it)
+        {
+            const auto isFolder = it->back() == '/';
+            ::unlinkat (state.rootFd, it->c_str(), isFolder ? AT_REMOVEDIR : 0);
+        }
     }
 
     /** Opens the target folder for the unpack: it must be a real folder, not a link,
@@ -783,36 +985,58 @@ juce::Result ArchiveUnpacker::makeFreshTargetFolder (const juce::File& archive, 
 juce::Result ArchiveUnpacker::unpack (const juce::File& archive, const juce::File& targetFolder,
                                       const StopCheck& shouldStop, juce::StringArray* topLevelItems)
 {
-    // The folder is there even for an archive that cannot be read, so that it can be shown.
-    ::mkdir (targetFolder.getFullPathName().toRawUTF8(), 0777);
-
     if (topLevelItems != nullptr)
         topLevelItems->clear();
 
-    juce::FileInputStream in (archive);
+    // A folder made here goes again when the unpack fails.
+    const auto madeFolder = ::mkdir (targetFolder.getFullPathName().toRawUTF8(), 0777) == 0;
 
-    if (in.failedToOpen())
-        return fail ("the archive cannot be opened: " + in.getStatus().getErrorMessage());
+    const auto failAndTidy = [&] (const juce::Result& result)
+    {
+        if (madeFolder)
+            ::rmdir (targetFolder.getFullPathName().toRawUTF8());
+
+        if (topLevelItems != nullptr)
+            topLevelItems->clear();
+
+        return result;
+    };
+
+    juce::FileInputStream file (archive);
+
+    if (file.failedToOpen())
+        return failAndTidy (fail ("the archive cannot be opened: " + file.getStatus().getErrorMessage()));
+
+    // Small entries and local headers lie close together: one read serves many.
+    juce::BufferedInputStream in (file, 1 << 16);
 
     std::vector<DirectoryEntry> entries;
 
     if (auto result = readDirectory (in, entries); result.failed())
-        return result;
+        return failAndTidy (result);
+
+    if (const auto needed = spaceNeeded (entries), available = targetFolder.getBytesFreeOnVolume(); needed > available)
+        return failAndTidy (fail ("the archive needs " + juce::File::descriptionOfSizeInBytes (needed)
+                                  + " of disk space, but only " + juce::File::descriptionOfSizeInBytes (available)
+                                  + " are free"));
 
     Descriptor root;
 
     if (auto result = openTargetFolder (targetFolder, root); result.failed())
-        return result;
+        return failAndTidy (result);
 
-    UnpackState state { root.get(), shouldStop, topLevelItems, {} };
+    UnpackState state { root.get(), shouldStop, topLevelItems };
 
     for (const auto& entry : entries)
     {
-        if (shouldStop != nullptr && shouldStop())
-            return fail (stoppedMessage);
+        auto result = (shouldStop != nullptr && shouldStop()) ? fail (stoppedMessage) : unpackEntry (state, in, entry);
 
-        if (auto result = unpackEntry (state, in, entry); result.failed())
-            return result;
+        if (result.failed())
+        {
+            state.openFolders.clear();
+            removeAdded (state);
+            return failAndTidy (result);
+        }
     }
 
     return juce::Result::ok();

@@ -30,14 +30,24 @@
       that holds nothing yet, or a file, it may only descend from there, since a later
       entry may put a link there. A link that an accepted link leads through is never
       replaced afterwards, so no later entry can turn an accepted link outwards;
-    - its data must have exactly the declared size and CRC-32; a file is written under
-      a temporary name and put in place only when it has been written completely and
-      checked, so a damaged entry leaves no half-written file behind;
+    - its data must have exactly the declared size and CRC-32, and never more is
+      written; a small file is read and checked whole before it is created, a larger
+      one is written under a temporary name and put in place only when it has been
+      written completely and checked, so a damaged entry leaves no half-written file;
     - encrypted entries, compression methods other than stored and deflated, and
       ZIP64 archives are refused, as is an archive whose directory cannot be read.
 
+    Before anything is written, the whole archive is refused when two entries share
+    bytes (a local header or data lying inside another entry's: a small archive would
+    write the same data over and over), when an entry declares more than its data can
+    inflate to (deflate expands at most 1032-fold), or when the declared sizes, each
+    rounded up to whole 4 KiB blocks, exceed the free space of the folder's disk.
+
     Entries are unpacked in the archive's order; unpacking stops at the first entry
-    that fails, and the entries before it stay in the folder.
+    that fails, and then what the unpack added is taken away again: the files, links
+    and folders it created where nothing was, and the target folder when the unpack
+    made it. What the folder held before stays (a file it replaced keeps the new
+    content). The archive is never touched.
 */
 class ArchiveUnpacker final
 {
@@ -60,19 +70,20 @@ public:
     /** Asked before each entry and between blocks of its data; true stops the unpack. */
     using StopCheck = std::function<bool()>;
 
-    /** Unpacks the archive into the folder. The folder is created first when it does
-        not exist yet (its parent must exist), so that it is there to be shown even when
-        the archive cannot be read. Existing files of the same names are overwritten.
+    /** Unpacks the archive into the folder. The folder is created when it does not
+        exist yet (its parent must exist), and removed again when the unpack fails.
+        Existing files of the same names are overwritten.
 
         Returns ok only when every entry was unpacked and checked; otherwise the
-        result's message says which entry failed and why. When shouldStop answers true,
-        the unpack ends within one block of data (the entry under way leaves nothing
-        behind) and fails with stoppedMessage. Runs on any thread; the caller's thread
-        is kept busy until the archive is done.
+        result's message says which entry failed and why, and what the unpack added is
+        gone. When shouldStop answers true, the unpack ends within one block of data
+        and fails with stoppedMessage, leaving nothing of its own behind either. Runs on
+        any thread; the caller's thread is kept busy until the archive is done.
 
         @param topLevelItems when given, receives the names of the files and links
                              unpacked directly into the folder (not into a sub-folder),
-                             in the archive's order, each once
+                             in the archive's order, each once; empty when the
+                             unpack fails
     */
     static juce::Result unpack (const juce::File& archive,
                                 const juce::File& targetFolder,

@@ -26,6 +26,22 @@ namespace zip_bytes
         std::string rawName;                // the name's bytes as they stand, instead of name in UTF-8
         juce::uint16 flags = 0;             // general-purpose flags (bit 11: the name is UTF-8)
         juce::int64 zeroBytes = 0;          // when set: that many zero bytes, deflated, instead of content
+        std::string bytes;                  // when set: the data's bytes as they stand, instead of content
+        std::optional<juce::uint32> declaredSize;   // written as the uncompressed size instead of the true one
+
+        /** When set, no local record of its own: the directory record points at that
+            earlier entry's local header (plus recordOffset bytes) and data. With no
+            offset, the sizes and CRC are that entry's. */
+        int sharesRecordOf = -1;
+        juce::uint32 recordOffset = 0;
+    };
+
+    /** What the local header and the directory record of one entry both hold. */
+    struct Record
+    {
+        juce::uint32 crc = 0, compressedSize = 0, uncompressedSize = 0;
+        short method = 0;
+        juce::MemoryBlock local;            // the local header, name and data
     };
 
     constexpr juce::uint16 utf8Flag = 1 << 11;
@@ -132,52 +148,79 @@ namespace zip_bytes
         return out.getMemoryBlock();
     }
 
+    inline Record makeRecord (const Entry& e)
+    {
+        const auto data = e.bytes.empty() ? e.content.toStdString() : e.bytes;
+        Record r;
+        r.crc = e.crc.value_or ((juce::uint32) ::crc32 (0, reinterpret_cast<const Bytef*> (data.data()), (uInt) data.size()));
+        auto stored = e.deflate ? deflateRaw (data.data(), data.size()) : juce::MemoryBlock (data.data(), data.size());
+        r.uncompressedSize = (juce::uint32) data.size();
+
+        if (e.zeroBytes > 0)
+        {
+            stored = deflateZeros (e.zeroBytes, r.crc);
+            r.uncompressedSize = (juce::uint32) e.zeroBytes;
+        }
+
+        r.uncompressedSize = e.declaredSize.value_or (r.uncompressedSize);
+        r.compressedSize = (juce::uint32) stored.getSize();
+        r.method = (short) (e.deflate ? 8 : 0);
+
+        const auto name = e.rawName.empty() ? e.name.toStdString() : e.rawName;
+        juce::MemoryOutputStream out (r.local, false);
+        out.writeInt (0x04034b50);
+        out.writeShort (20);
+        out.writeShort ((short) e.flags);
+        out.writeShort (r.method);
+        out.writeShort (0);
+        out.writeShort (0x21);
+        out.writeInt ((int) r.crc);
+        out.writeInt ((int) r.compressedSize);
+        out.writeInt ((int) r.uncompressedSize);
+        out.writeShort ((short) name.size());
+        out.writeShort (0);
+        out.write (name.data(), name.size());
+        out.write (stored.getData(), stored.getSize());
+        out.flush();
+        return r;
+    }
+
+    /** An entry's local header, name and data, as make writes them. */
+    inline std::string localRecordBytes (const Entry& e)
+    {
+        const auto r = makeRecord (e);
+        return std::string (static_cast<const char*> (r.local.getData()), r.local.getSize());
+    }
+
     inline juce::MemoryBlock make (const std::vector<Entry>& entries)
     {
         juce::MemoryOutputStream out, directory;
+        std::vector<Record> records;
+        std::vector<juce::uint32> offsets;
 
         for (const auto& e : entries)
         {
-            const auto data = e.content.toStdString();
-            auto crc = e.crc.value_or ((juce::uint32) ::crc32 (0, reinterpret_cast<const Bytef*> (data.data()), (uInt) data.size()));
-            auto stored = e.deflate ? deflateRaw (data.data(), data.size()) : juce::MemoryBlock (data.data(), data.size());
-            auto uncompressedSize = (juce::uint32) data.size();
+            auto r = e.sharesRecordOf >= 0 && e.recordOffset == 0 ? records[(size_t) e.sharesRecordOf] : makeRecord (e);
+            auto offset = (juce::uint32) out.getPosition();
 
-            if (e.zeroBytes > 0)
-            {
-                stored = deflateZeros (e.zeroBytes, crc);
-                uncompressedSize = (juce::uint32) e.zeroBytes;
-            }
+            if (e.sharesRecordOf >= 0)
+                offset = offsets[(size_t) e.sharesRecordOf] + e.recordOffset;
+            else
+                out << r.local;
 
             const auto name = e.rawName.empty() ? e.name.toStdString() : e.rawName;
             const juce::uint32 mode = e.type == Entry::Type::link ? 0120777 : e.type == Entry::Type::folder ? 040755 : 0100644;
-            const auto offset = (juce::uint32) out.getPosition();
-            const auto method = (short) (e.deflate ? 8 : 0);
-
-            out.writeInt (0x04034b50);
-            out.writeShort (20);
-            out.writeShort ((short) e.flags);
-            out.writeShort (method);
-            out.writeShort (0);
-            out.writeShort (0x21);
-            out.writeInt ((int) crc);
-            out.writeInt ((int) stored.getSize());
-            out.writeInt ((int) uncompressedSize);
-            out.writeShort ((short) name.size());
-            out.writeShort (0);
-            out.write (name.data(), name.size());
-            out.write (stored.getData(), stored.getSize());
 
             directory.writeInt (0x02014b50);
             directory.writeShort ((short) ((3 << 8) | 20));     // made on Unix
             directory.writeShort (20);
             directory.writeShort ((short) e.flags);
-            directory.writeShort (method);
+            directory.writeShort (r.method);
             directory.writeShort (0);
             directory.writeShort (0x21);
-            directory.writeInt ((int) crc);
-            directory.writeInt ((int) stored.getSize());
-            directory.writeInt ((int) uncompressedSize);
+            directory.writeInt ((int) r.crc);
+            directory.writeInt ((int) r.compressedSize);
+            directory.writeInt ((int) r.uncompressedSize);
             directory.writeShort ((short) name.size());
             directory.writeShort (0);
             directory.writeShort (0);
@@ -186,6 +229,9 @@ namespace zip_bytes
             directory.writeInt ((int) ((mode << 16) | (e.type == Entry::Type::folder ? 0x10u : 0u)));
             directory.writeInt ((int) offset);
             directory.write (name.data(), name.size());
+
+            records.push_back (std::move (r));
+            offsets.push_back (offset);
         }
 
         const auto directoryOffset = (juce::uint32) out.getPosition();

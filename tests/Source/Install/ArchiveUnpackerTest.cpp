@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using testing_support::TemporaryFolder;
 using zip_bytes::fileEntry;
@@ -278,8 +282,8 @@ TEST_F (ArchiveUnpackerTest, AFailedWriteIsAFailure)
 
     EXPECT_TRUE (result.failed());
     EXPECT_TRUE (result.getErrorMessage().contains ("setup.pkg")) << result.getErrorMessage();
-    EXPECT_EQ (target.getChildFile ("small.txt").loadFileAsString(), "fits") << "entries before the failing one stay";
-    EXPECT_FALSE (target.getChildFile ("setup.pkg").exists());
+    EXPECT_FALSE (target.exists()) << "the entries before the failing one go with the folder";
+    EXPECT_TRUE (archive.existsAsFile());
 }
 
 TEST_F (ArchiveUnpackerTest, NamesAreDecodedAsTheirEntriesSay)
@@ -354,7 +358,7 @@ TEST_F (ArchiveUnpackerTest, AStopRequestEndsTheUnpackInTheEntryUnderWay)
 
     EXPECT_TRUE (result.failed());
     EXPECT_EQ (result.getErrorMessage(), ArchiveUnpacker::stoppedMessage);
-    EXPECT_EQ (namesInTarget(), juce::StringArray ("setup.pkg")) << "no payload, no temporary file, nothing after it";
+    EXPECT_TRUE (namesInTarget().isEmpty()) << "no payload, no temporary file, nothing before or after it";
 
     // Asked from the start: nothing at all.
     target.deleteRecursively (false);
@@ -460,4 +464,195 @@ TEST_F (ArchiveUnpackerTest, LinksAlreadyInTheFolderAreFollowedToo)
         EXPECT_EQ (outsideTheTarget(), before);
         target.getChildFile ("new").deleteFile();
     }
+}
+
+TEST_F (ArchiveUnpackerTest, EntriesThatShareDataAreRefusedBeforeAnythingIsWritten)
+{
+    using zip_bytes::Entry;
+
+    // Many directory records for one deflated stream: a small archive that writes the
+    // same data over and over.
+    std::vector<Entry> layers { fileEntry ("first.txt", "first"), zerosEntry ("layer0.wav", 1) };
+
+    for (int i = 1; i < 100; ++i)
+    {
+        auto layer = fileEntry ("layer" + juce::String (i) + ".wav", {});
+        layer.sharesRecordOf = 1;
+        layers.push_back (layer);
+    }
+
+    auto secondName = fileEntry ("b.txt", "shared");
+    secondName.sharesRecordOf = 0;
+
+    // A stored entry whose data is a whole local record, and a directory record that
+    // points into it.
+    const auto inner = fileEntry ("inner.txt", "inner data");
+    auto outer = fileEntry ("outer.bin", {});
+    outer.bytes = zip_bytes::localRecordBytes (inner);
+    auto nested = inner;
+    nested.sharesRecordOf = 0;
+    nested.recordOffset = 30 + 9;
+
+    struct Case
+    {
+        const char* what;
+        std::vector<Entry> entries;
+    };
+
+    const Case cases[] = {
+        { "a hundred records of one stream", layers },
+        { "two names for one record", { fileEntry ("a.txt", "shared"), secondName } },
+        { "a record inside another entry's data", { outer, nested } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = outsideTheTarget();
+
+        const auto result = unpack (zip_bytes::make (c.entries));
+
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().contains ("share their data")) << result.getErrorMessage();
+        EXPECT_FALSE (target.exists()) << namesInTarget().joinIntoString (", ");
+        EXPECT_TRUE (archive.existsAsFile());
+        EXPECT_EQ (outsideTheTarget(), before);
+        target.deleteRecursively (false);
+    }
+
+    // The same entries, each with a record of its own, unpack.
+    ASSERT_TRUE (unpack (zip_bytes::make ({ fileEntry ("a.txt", "shared"), fileEntry ("b.txt", "shared"), outer })).wasOk());
+    EXPECT_EQ (target.getChildFile ("outer.bin").getSize(), (juce::int64) outer.bytes.size());
+}
+
+TEST_F (ArchiveUnpackerTest, SizesTheDataCannotHoldAreRefusedBeforeAnythingIsWritten)
+{
+    // Deflate expands at most 1032-fold: nine bytes of data cannot hold ten megabytes.
+    auto claimed = fileEntry ("setup.pkg", "x", true);
+    claimed.declaredSize = 10 << 20;
+
+    // The true sizes of deflated zeros, at that limit, are what they say.
+    const auto result = unpack (zip_bytes::make ({ fileEntry ("first.txt", "first"), claimed }));
+
+    EXPECT_TRUE (result.failed());
+    EXPECT_TRUE (result.getErrorMessage().contains ("setup.pkg")) << result.getErrorMessage();
+    EXPECT_FALSE (target.exists()) << namesInTarget().joinIntoString (", ");
+
+    const auto honest = unpack (zip_bytes::make ({ fileEntry ("first.txt", "first"), zerosEntry ("zeros.bin", 16) }));
+    ASSERT_TRUE (honest.wasOk()) << honest.getErrorMessage();
+    EXPECT_EQ (target.getChildFile ("zeros.bin").getSize(), (juce::int64) 16 << 20);
+}
+
+TEST_F (ArchiveUnpackerTest, AFailureTakesAwayWhatTheUnpackAddedAndNothingElse)
+{
+    auto damaged = fileEntry ("zlast.txt", "damaged");
+    damaged.crc = 0x12345678;
+
+    const auto entries = std::vector<zip_bytes::Entry> { folderEntry ("Docs/"), fileEntry ("Docs/read me.txt", "hello"),
+                                                         fileEntry ("inner/deep/x.pkg", "package"), fileEntry ("setup.pkg", "package"),
+                                                         linkEntry ("Current", "inner/deep"), fileEntry ("setup.pkg", "again"),
+                                                         fileEntry ("old.txt", "new"), damaged };
+
+    // Into a folder the unpack makes: the folder goes too.
+    auto result = unpack (zip_bytes::make (entries));
+    EXPECT_TRUE (result.getErrorMessage().contains ("zlast.txt")) << result.getErrorMessage();
+    EXPECT_FALSE (target.exists()) << namesInTarget().joinIntoString (", ");
+    EXPECT_TRUE (archive.existsAsFile());
+
+    // Into a folder that was there: what it held before stays (a file it replaced keeps
+    // the new content).
+    target.createDirectory();
+    target.getChildFile ("keep.txt").replaceWithText ("mine");
+    target.getChildFile ("Docs").createDirectory();
+    target.getChildFile ("old.txt").replaceWithText ("old");
+    juce::StringArray topLevel;
+
+    result = ArchiveUnpacker::unpack (archive, target, nullptr, &topLevel);
+    EXPECT_TRUE (result.failed());
+    EXPECT_EQ (namesInTarget(), juce::StringArray ({ "Docs", "keep.txt", "old.txt" }));
+    EXPECT_EQ (target.getChildFile ("keep.txt").loadFileAsString(), "mine");
+    EXPECT_TRUE (topLevel.isEmpty()) << "nothing unpacked is named";
+}
+
+TEST_F (ArchiveUnpackerTest, TopLevelItemsComeInTheArchivesOrderEachOnce)
+{
+    juce::StringArray topLevel;
+    const auto bytes = zip_bytes::make ({ fileEntry ("b.pkg", "1"), fileEntry ("Sub/a.pkg", "2"), linkEntry ("c", "b.pkg"),
+                                          fileEntry ("a.pkg", "3"), fileEntry ("b.pkg", "4"), folderEntry ("d/") });
+    archive.replaceWithData (bytes.getData(), bytes.getSize());
+
+    const auto result = ArchiveUnpacker::unpack (archive, target, nullptr, &topLevel);
+
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (topLevel, juce::StringArray ({ "b.pkg", "c", "a.pkg" }));
+}
+
+TEST_F (ArchiveUnpackerTest, AnArchiveLargerThanTheFreeSpaceIsRefusedBeforeAnythingIsWritten)
+{
+    // A real small disk: a 1 MiB memory file system over a folder of the sandbox.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+
+    const auto disk = sandbox.getChildFile ("small-disk");
+    ASSERT_TRUE (disk.createDirectory());
+    ASSERT_EQ (::mount ("tmpfs", disk.getFullPathName().toRawUTF8(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m"), 0) << std::strerror (errno);
+
+    struct Unmount
+    {
+        ~Unmount() { ::umount2 (path.toRawUTF8(), MNT_DETACH); }
+        juce::String path;
+    } unmount { disk.getFullPathName() };
+
+    const auto smallArchive = disk.getChildFile ("Tool.zip");
+    const auto folder = ArchiveUnpacker::getTargetFolder (smallArchive);
+
+    const auto unpackOnDisk = [&] (const juce::MemoryBlock& bytes)
+    {
+        smallArchive.replaceWithData (bytes.getData(), bytes.getSize());
+        return ArchiveUnpacker::unpack (smallArchive, folder);
+    };
+
+    std::vector<zip_bytes::Entry> smallFiles;
+
+    for (int i = 0; i < 300; ++i)
+        smallFiles.push_back (fileEntry ("f" + juce::String (i), "1"));
+
+    const std::pair<const char*, std::vector<zip_bytes::Entry>> cases[] = {
+        { "one entry larger than the disk", { fileEntry ("first.txt", "first"), zerosEntry ("payload.bin", 2) } },
+        { "more small files than the disk has blocks", smallFiles },
+    };
+
+    for (const auto& [what, entries] : cases)
+    {
+        SCOPED_TRACE (what);
+        const auto result = unpackOnDisk (zip_bytes::make (entries));
+
+        EXPECT_TRUE (result.getErrorMessage().contains ("disk space")) << result.getErrorMessage();
+        EXPECT_FALSE (folder.exists());
+        EXPECT_TRUE (smallArchive.existsAsFile());
+    }
+
+    const auto fits = unpackOnDisk (zip_bytes::make ({ fileEntry ("setup.pkg", "package"), fileEntry ("payload.bin", juce::String::repeatedString ("data ", 40000), true),
+                                                      fileEntry ("Docs/read me.txt", "hello") }));
+    ASSERT_TRUE (fits.wasOk()) << fits.getErrorMessage();
+    EXPECT_EQ (folder.getChildFile ("Docs/read me.txt").loadFileAsString(), "hello");
+}
+
+TEST_F (ArchiveUnpackerTest, EntriesOfManyFoldersInTurnEachReachTheirOwn)
+{
+    // Folders are opened once and kept open, up to a bound: more folders than that, in turn.
+    std::vector<zip_bytes::Entry> entries;
+
+    for (int round = 0; round < 2; ++round)
+        for (int f = 0; f < 100; ++f)
+            entries.push_back (fileEntry ("F" + juce::String (f) + "/deep/file" + juce::String (round), juce::String (f * 10 + round)));
+
+    const auto result = unpack (zip_bytes::make (entries));
+
+    ASSERT_TRUE (result.wasOk()) << result.getErrorMessage();
+    EXPECT_EQ (namesInTarget().size(), 100 * 4);
+
+    for (int f = 0; f < 100; ++f)
+        for (int round = 0; round < 2; ++round)
+            EXPECT_EQ (target.getChildFile ("F" + juce::String (f) + "/deep/file" + juce::String (round)).loadFileAsString(), juce::String (f * 10 + round));
 }
