@@ -1,5 +1,6 @@
 #include "TvoTableList.h"
 
+#include "common/PointerMovement.h"
 #include "common/PopupClick.h"
 #include "common/TextContrast.h"
 
@@ -36,7 +37,7 @@ TvoTableList::EditableTextCustomComponent::~EditableTextCustomComponent() = defa
 
 void TvoTableList::EditableTextCustomComponent::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.mouseWasDraggedSinceMouseDown())
+    if (PointerMovement::movedSincePress (e))
         return;
 
     if (owner.mobileStyle && e.getNumberOfClicks() == 2)
@@ -265,7 +266,7 @@ void TvoTableList::mouseUp (const juce::MouseEvent& e)
             rowMovedCallback (dragRow, getRowAt (e.getEventRelativeTo (&table).getPosition()));
     }
 
-    if (PopupClick::isPopupClick (e) && ! e.mouseWasDraggedSinceMouseDown() && rowClickedCallback)
+    if (PopupClick::isPopupClick (e) && ! PointerMovement::movedSincePress (e) && rowClickedCallback)
         rowClickedCallback (rowUnderPointer (e));
 }
 

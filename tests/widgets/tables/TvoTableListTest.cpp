@@ -399,6 +399,47 @@ TEST_F (TableListOnScreen, APopupClickOnAnEditableCellSelectsItsRowFirst)
     EXPECT_EQ (popupRows, std::vector<int> { 2 });
 }
 
+TEST_F (TableListOnScreen, PressesHeldStillAreClicksAndPressesThatMovedAreNot)
+{
+    // Held still for a second before the release: a click all the same.
+    window->down (onCell (3, 5));
+    window->separate();
+    window->up (onCell (3, 5));
+    EXPECT_EQ (list.table.getSelectedRow(), 5);
+
+    window->separate();
+    window->down (onCell (3, 2), juce::ModifierKeys::rightButtonModifier);
+    window->separate();
+    window->up (onCell (3, 2));
+    EXPECT_EQ (list.table.getSelectedRow(), 2);
+    EXPECT_EQ (popupRows, std::vector<int> { 2 });
+
+    // Popup presses that moved before their release, quickly or slowly, pop nothing up
+    // and select nothing.
+    struct Case { const char* name; juce::ModifierKeys buttons, keys; bool slow; };
+    const Case cases[] = {
+        { "right button", juce::ModifierKeys::rightButtonModifier, {}, false },
+        { "right button, slowly", juce::ModifierKeys::rightButtonModifier, {}, true },
+        { "ctrl", juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::ctrlModifier, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        window->separate();
+        window->down (onCell (3, 6), c.buttons, c.keys);
+
+        if (c.slow)
+            window->separate();
+
+        window->drag (onCell (3, 6, 40));
+        window->up (onCell (3, 6, 40));
+
+        EXPECT_EQ (popupRows, std::vector<int> { 2 });
+        EXPECT_EQ (list.table.getSelectedRow(), 2);
+    }
+}
+
 TEST_F (TableListOnScreen, ADoubleClickEditsTheCellInPlace)
 {
     doubleClick (onCell (2, 1));
