@@ -13,6 +13,11 @@ float TvoRealisticLED::getDrawnLevel() const noexcept
     return juce::jlimit (0.0f, 1.0f, level);
 }
 
+int TvoRealisticLED::getGlowRadius() const noexcept
+{
+    return juce::jmin ((int) (0.25f * (float) getWidth() * getDrawnLevel()), maximumGlowRadius);
+}
+
 void TvoRealisticLED::resized()
 {
     const auto w = (float) getWidth();
@@ -30,7 +35,7 @@ void TvoRealisticLED::paint (juce::Graphics& g)
     const auto colour = ledColour.withBrightness (drawnLevel);
 
     // A shadow needs a radius of at least 1: a dark or tiny lamp simply has no glow.
-    const auto glowRadius = (int) (0.25f * (float) getWidth() * drawnLevel);
+    const auto glowRadius = getGlowRadius();
 
     if (glowRadius > 0)
         juce::DropShadow (colour, glowRadius, {}).drawForPath (g, ledPath);

@@ -20,6 +20,15 @@ public:
         number taken as 0. */
     float getDrawnLevel() const noexcept;
 
+    /** The largest glow radius drawn, in pixels: a larger one is held to it, since a
+        paint costs about the lamp's area times the radius. Lamps up to 128 pixels wide
+        never reach it. */
+    static constexpr int maximumGlowRadius = 32;
+
+    /** The glow's blur radius at the present width and level: a quarter of the width
+        times the drawn level, whole pixels, at most maximumGlowRadius. */
+    int getGlowRadius() const noexcept;
+
     /** Draws glow, lamp, highlight and rim. */
     void paint (juce::Graphics& g) override;
 

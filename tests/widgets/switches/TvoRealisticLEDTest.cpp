@@ -119,31 +119,90 @@ TEST (TvoRealisticLED, OffLampIsABlackDiscWithoutGlow)
     EXPECT_EQ (image.getPixelAt (84, 50).getAlpha(), 0);
 }
 
-TEST (TvoRealisticLED, GlowGrowsWithTheLevel)
+namespace
 {
-    const auto glowAlpha = [] (float level, int x, int y)
+    /** The largest difference in any channel between the lamp's picture and the glow
+        alone at a radius, over the pixels outside the rim, where nothing but the glow lies. */
+    int glowDifference (const juce::Image& lamp, int width, juce::Colour colour, int radius)
     {
-        TvoRealisticLED led;
-        led.setSize (size, size);
-        led.level = level;
-        return render (led).getPixelAt (x, y).getAlpha();
+        juce::Image glow (juce::Image::ARGB, lamp.getWidth(), lamp.getHeight(), true);
+
+        {
+            juce::Graphics g (glow);
+            juce::Path disc;
+            const auto w = (float) width;
+            disc.addEllipse (0.2f * w, 0.2f * w, 0.6f * w, 0.6f * w);
+            juce::DropShadow (colour, radius, {}).drawForPath (g, disc);
+        }
+
+        const auto centre = 0.5f * (float) width;
+        const auto outsideRim = 0.3f * (float) width + 3.0f;
+        int worst = 0;
+
+        for (int y = 0; y < lamp.getHeight(); ++y)
+        {
+            for (int x = 0; x < lamp.getWidth(); ++x)
+            {
+                if (juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f).getDistanceFrom ({ centre, centre }) <= outsideRim)
+                    continue;
+
+                const auto a = lamp.getPixelAt (x, y), b = glow.getPixelAt (x, y);
+                worst = juce::jmax (worst, std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
+                                    juce::jmax (std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue())));
+            }
+        }
+
+        return worst;
+    }
+}
+
+TEST (TvoRealisticLED, TheGlowRadiusIsAQuarterOfTheWidthTimesTheLevelUpToThirtyTwoPixels)
+{
+    struct Case { int width; float level; int radius; };
+    const Case cases[] = {
+        { 100, 1.0f, 25 },
+        { 100, 0.3f, 7 },      // 7.5, whole pixels
+        { 40, 0.5f, 5 },
+        { 128, 1.0f, 32 },     // the widest lamp whose glow is not held
+        { 129, 1.0f, 32 },
+        { 400, 1.0f, 32 },
+        { 600, 0.5f, 32 },
     };
 
-    // Five pixels outside the rim, and ten.
-    EXPECT_GT (glowAlpha (1.0f, 50, 14), 0);
-    EXPECT_GT (glowAlpha (1.0f, 50, 9), 0);
-    EXPECT_GT (glowAlpha (1.0f, 50, 9), glowAlpha (0.3f, 50, 9));
-    EXPECT_EQ (glowAlpha (0.0f, 50, 9), 0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " pixels at level " + juce::String (c.level));
 
-    // The glow takes the lamp's hue.
+        TvoRealisticLED led;
+        led.setSize (c.width, c.width);
+        led.level = c.level;
+        led.ledColour = juce::Colour (0xFF2080FF);
+        const auto colour = led.ledColour.withBrightness (c.level);
+        const auto lamp = render (led);
+
+        EXPECT_EQ (led.getGlowRadius(), c.radius);
+        EXPECT_LE (glowDifference (lamp, c.width, colour, c.radius), 1);
+        EXPECT_GT (glowDifference (lamp, c.width, colour, c.radius - 1), 1);
+        EXPECT_GT (glowDifference (lamp, c.width, colour, c.radius + 1), 1);
+    }
+}
+
+TEST (TvoRealisticLED, TheGlowTakesTheLampsHueAndFadesOutsideTheRim)
+{
     TvoRealisticLED led;
     led.setSize (size, size);
     led.level = 1.0f;
     led.ledColour = juce::Colour (0xFF0000FF);
-    const auto glow = render (led).getPixelAt (50, 14);
+    const auto image = render (led);
+
+    const auto glow = image.getPixelAt (50, 14);
+    EXPECT_GT (glow.getAlpha(), 0);
     EXPECT_GT (glow.getBlue(), 0);
     EXPECT_EQ (glow.getRed(), 0);
     EXPECT_EQ (glow.getGreen(), 0);
+
+    // Farther out it is fainter.
+    EXPECT_LT (image.getPixelAt (50, 5).getAlpha(), glow.getAlpha());
 }
 
 TEST (TvoRealisticLED, LevelOutsideTheRangeDrawsAtTheNearerEnd)
