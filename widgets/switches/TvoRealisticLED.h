@@ -29,6 +29,11 @@ public:
         times the drawn level, whole pixels, at most maximumGlowRadius. */
     int getGlowRadius() const noexcept;
 
+    /** The largest area, in pixels, of a glow blurred at full resolution (a lamp up to
+        about 150 pixels wide); a larger one is blurred in a smaller picture of that area
+        and drawn enlarged, so that a lamp of any size paints in about the same time. */
+    static constexpr int maximumSharpGlowArea = 160 * 160;
+
     /** Draws glow, lamp, highlight and rim. */
     void paint (juce::Graphics& g) override;
 
@@ -49,5 +54,7 @@ public:
     juce::Path highlightPath;
 
 private:
+    void drawGlow (juce::Graphics& g, juce::Colour colour, int radius) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TvoRealisticLED)
 };

@@ -165,8 +165,7 @@ TEST (TvoRealisticLED, TheGlowRadiusIsAQuarterOfTheWidthTimesTheLevelUpToThirtyT
         { 40, 0.5f, 5 },
         { 128, 1.0f, 32 },     // the widest lamp whose glow is not held
         { 129, 1.0f, 32 },
-        { 400, 1.0f, 32 },
-        { 600, 0.5f, 32 },
+        { 150, 1.0f, 32 },
     };
 
     for (const auto& c : cases)
@@ -184,6 +183,43 @@ TEST (TvoRealisticLED, TheGlowRadiusIsAQuarterOfTheWidthTimesTheLevelUpToThirtyT
         EXPECT_LE (glowDifference (lamp, c.width, colour, c.radius), 1);
         EXPECT_GT (glowDifference (lamp, c.width, colour, c.radius - 1), 1);
         EXPECT_GT (glowDifference (lamp, c.width, colour, c.radius + 1), 1);
+    }
+}
+
+TEST (TvoRealisticLED, AWideLampGlowsAsFarAsOneWithTheLargestRadius)
+{
+    // A lamp 1000 pixels wide, its rim at 300 pixels from the centre, held to a radius of 32
+    // (a quarter of its width would be 250).
+    constexpr int width = 1000;
+    TvoRealisticLED led;
+    led.setSize (width, width);
+    led.level = 1.0f;
+    EXPECT_EQ (led.getGlowRadius(), TvoRealisticLED::maximumGlowRadius);
+
+    const auto lamp = render (led);
+
+    juce::Image reference (juce::Image::ARGB, width, width, true);
+    {
+        juce::Graphics g (reference);
+        juce::Path disc;
+        disc.addEllipse (200.0f, 200.0f, 600.0f, 600.0f);
+        juce::DropShadow (led.ledColour, TvoRealisticLED::maximumGlowRadius, {}).drawForPath (g, disc);
+    }
+
+    // Along the four axes, beyond the rim: the same fall-off, and nothing past it.
+    const juce::Point<int> directions[] = { { 0, -1 }, { 0, 1 }, { -1, 0 }, { 1, 0 } };
+
+    for (const auto d : directions)
+    {
+        for (const int beyond : { 4, 12, 24, 40, 56 })
+        {
+            const auto p = juce::Point<int> (500, 500) + d * (301 + beyond);
+            EXPECT_NEAR (lamp.getPixelAt (p.x, p.y).getAlpha(), reference.getPixelAt (p.x, p.y).getAlpha(), 16)
+                << beyond << " pixels beyond the rim toward " << d.toString();
+        }
+
+        const auto far = juce::Point<int> (500, 500) + d * (301 + 100);
+        EXPECT_EQ (lamp.getPixelAt (far.x, far.y).getAlpha(), 0) << d.toString();
     }
 }
 
