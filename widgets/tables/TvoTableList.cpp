@@ -69,6 +69,43 @@ void TvoTableList::EditableTextCustomComponent::editorShown (juce::TextEditor* t
 }
 
 //==============================================================================
+TvoTableList::Table::Table() = default;
+
+TvoTableList::Table::~Table() = default;
+
+juce::Rectangle<int> TvoTableList::Table::getViewportArea (int rows) const
+{
+    const auto outline = getOutlineThickness();
+    auto area = getLocalBounds().withTrimmedTop (getHeaderHeight()).reduced (outline);
+    const auto shown = juce::jmax ((juce::int64) rows, (juce::int64) maximumRowsShownEmpty) * (juce::int64) getRowHeight();
+
+    return area.withHeight ((int) juce::jmin ((juce::int64) area.getHeight(), shown));
+}
+
+void TvoTableList::Table::resized()
+{
+    // As juce::TableListBox lays itself out, with the viewport bounded before it is sized:
+    // a viewport sized first would make all its rows at once.
+    auto* view = getViewport();
+    view->setBounds (getViewportArea (getNumRows()));
+    view->setSingleStepSizes (20, getRowHeight());
+
+    getHeader().resizeAllColumnsToFit (getVisibleContentWidth());
+    setMinimumContentWidth (getHeader().getTotalWidth());
+}
+
+int TvoTableList::Table::getNumRows()
+{
+    const auto rows = juce::TableListBox::getNumRows();
+
+    // Asked first thing by updateContent: a new row count may want a taller viewport.
+    if (auto* view = getViewport(); view != nullptr && view->getBounds() != getViewportArea (rows))
+        view->setBounds (getViewportArea (rows));
+
+    return rows;
+}
+
+//==============================================================================
 TvoTableList::TvoTableList()
     : tableLookAndFeel (getSharedTableLookAndFeel())
 {

@@ -271,6 +271,43 @@ TEST (TvoTableList, MobileStyleOwnsAHiddenEditorTintedFromTheBackground)
     EXPECT_EQ (list.getMobileEditor(), nullptr);
 }
 
+TEST (TvoTableList, ATallTableOfThinRowsMakesRowsOnlyForWhatItHolds)
+{
+    TvoTableList list;
+    buildColumns (list);
+    list.setHeaderHeight (headerHeight);
+    list.setRowHeight (2);
+    list.setBounds (0, 0, 400, 3000);
+
+    const auto rowComponents = [&] { return list.table.getViewport()->getViewedComponent()->getNumChildComponents(); };
+    EXPECT_LE (rowComponents(), 4 + TvoTableList::Table::maximumRowsShownEmpty);
+
+    // 1000 rows of 2 pixels fill 2000 of the 2974 pixels below the header.
+    list.numRows = 1000;
+    list.table.updateContent();
+    EXPECT_LE (rowComponents(), 4 + 1000);
+
+    const auto bg = juce::Colours::black;
+    const auto stripe = bg.brighter (0.15f);
+    const auto rowY = [] (int row) { return 2 + headerHeight + 2 * row; };
+
+    auto image = paintOf (list);
+    EXPECT_TRUE (paint_probe::near (image.getPixelAt (200, rowY (998)), stripe, 8));
+    EXPECT_TRUE (paint_probe::near (image.getPixelAt (200, rowY (999)), bg, 8));
+    EXPECT_TRUE (paint_probe::near (image.getPixelAt (200, rowY (1200)), bg, 8)) << "no stripes below the last row";
+    EXPECT_EQ (list.getRowAt ({ 200, rowY (999) }), 999);
+    EXPECT_EQ (list.getRowAt ({ 200, rowY (1200) }), -1);
+
+    // More rows, and the table holds them all.
+    list.numRows = 1400;
+    list.table.updateContent();
+    image = paintOf (list);
+    EXPECT_TRUE (paint_probe::near (image.getPixelAt (200, rowY (1398)), stripe, 8));
+    EXPECT_TRUE (paint_probe::near (image.getPixelAt (200, rowY (1399)), bg, 8));
+    EXPECT_EQ (list.getRowAt ({ 200, rowY (1399) }), 1399);
+    EXPECT_EQ (list.table.getCellComponent (3, 1399) != nullptr, true);
+}
+
 //==============================================================================
 namespace
 {
