@@ -259,16 +259,17 @@ TEST (ElementTypes, SVGButtonsTakeTheirColoursTextsDocumentAndFlash)
           } },
     });
 
-    // Fade times that are not above 0 (or too small for a float) have nothing to divide
-    // into steps: the button does not flash at all.
-    const struct { const char* fade; float step; bool flashes; } fades[] =
+    // A fade time of 0 (or one too small for a float, or none that reads as a number)
+    // lets the whole flash fall at the first tick: one 40 ms flash. A negative one too,
+    // where the step's formula would keep the flash lit for ever.
+    const struct { const char* fade; float step; } fades[] =
     {
-        { "250",    0.16f, true },
-        { "1000",   0.04f, true },
-        { "0",      0.0f,  false },
-        { "-250",   0.0f,  false },
-        { "1e-60",  0.0f,  false },
-        { "none",   0.0f,  false },
+        { "250",    0.16f },
+        { "1000",   0.04f },
+        { "0",      1.0f },
+        { "-250",   1.0f },
+        { "1e-60",  1.0f },
+        { "none",   1.0f },
     };
 
     for (const auto& f : fades)
@@ -288,9 +289,24 @@ TEST (ElementTypes, SVGButtonsTakeTheirColoursTextsDocumentAndFlash)
         EXPECT_TRUE (std::isfinite (momentary->flashStep));
         EXPECT_FLOAT_EQ (momentary->flashStep, f.step);
 
-        // What a press shows at its brightest.
-        momentary->flash = 1.0f;
-        EXPECT_EQ (momentary->getFillColour().getARGB(), f.flashes ? 0xFFFFFFFFu : 0xFF000000u);
+        // A press lights the button at once, and the flash fades out and ends.
+        const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier,
+                                      0.0f, 0.0f, 0.0f, 0.0f, 0.0f, momentary, momentary, juce::Time::getCurrentTime(), { 5.0f, 5.0f },
+                                      juce::Time::getCurrentTime(), 1, false);
+        momentary->mouseDown (press);
+        EXPECT_EQ (momentary->getFillColour().getARGB(), 0xFFFFFFFFu);
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return momentary->flash <= 0.0f; }, 2000)) << "the flash never ends";
+        EXPECT_EQ (momentary->getFillColour().getARGB(), 0xFF000000u);
+
+        // Without a fade time the flash took one step: it lasted one tick.
+        if (f.step == 1.0f)
+        {
+            EXPECT_EQ (momentary->flash, 0.0f);
+        }
+
+        const auto settled = momentary->flash;
+        testing_support::pump (100);
+        EXPECT_EQ (momentary->flash, settled) << "the flash's timer has stopped";
 
         // A latching button does not flash; its on colour is its on state's.
         EXPECT_EQ (latching->onColour.getARGB(), 0xFFFFFFFFu);
