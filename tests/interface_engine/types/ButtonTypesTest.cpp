@@ -1,6 +1,7 @@
 // The button element types: what each builds from its attributes, with caption labels
 // and shadows.
 
+#include "../../widgets/PaintProbe.h"
 #include "ElementTypeChecks.h"
 
 #include <cmath>
@@ -230,6 +231,29 @@ TEST (ElementTypes, SVGButtonsTakeTheirColoursTextsDocumentAndFlash)
               ASSERT_NE (caption, nullptr);
               EXPECT_EQ (caption->getAttachedComponent(), button);
               EXPECT_FALSE (caption->isAttachedOnLeft());
+          } },
+
+        { "a real SVG document is filled in the state's colour, fitted and centred",
+          parameter ("ID=\"svg\" Type=\"SVGButton\" PosX=\"0\" PosY=\"0\" Width=\"60\" Height=\"40\"",
+                     "<SVGButton ButtonType=\"Latch\" SVGFile=\"buttons_triangle.svg\" ColorOn=\"0xFFFF0000\" ColorOff=\"0xFF0000FF\"/>"),
+          [] (PluginUI& ui)
+          {
+              auto* button = find<TvoSVGButton> (ui, "svg");
+              ASSERT_NE (button, nullptr);
+              ASSERT_NE (button->drawable, nullptr);
+
+              // The triangle's square is fitted into the 60 x 40 button: (10, 0, 40, 40).
+              const auto off = paint_probe::paint (*button);
+              EXPECT_TRUE (paint_probe::pixelIs (off, 15, 5, juce::Colour (0xFF0000FF)));
+              EXPECT_TRUE (paint_probe::pixelIs (off, 30, 12, juce::Colour (0xFF0000FF)));
+              EXPECT_EQ (off.getPixelAt (45, 35).getAlpha(), 0) << "below the triangle's long side";
+              EXPECT_EQ (off.getPixelAt (5, 20).getAlpha(), 0) << "left of the fitted square";
+              EXPECT_EQ (off.getPixelAt (55, 5).getAlpha(), 0) << "right of the fitted square";
+
+              button->setToggleState (true, juce::dontSendNotification);
+              const auto on = paint_probe::paint (*button);
+              EXPECT_TRUE (paint_probe::pixelIs (on, 15, 5, juce::Colour (0xFFFF0000)));
+              EXPECT_EQ (on.getPixelAt (45, 35).getAlpha(), 0);
           } },
 
         { "momentary, missing document, colours and caption position",
