@@ -39,11 +39,15 @@ namespace
     constexpr int size = 100;
 }
 
-TEST (TvoRealisticLED, StartsAsARedLampAtLevelPointFour)
+TEST (TvoRealisticLED, AnUnsetLampIsRedAtFourTenthsOfItsBrightness)
 {
     TvoRealisticLED led;
-    EXPECT_FLOAT_EQ (led.level, 0.4f);
-    EXPECT_EQ (led.ledColour, juce::Colour (0xFFFF0000));
+    led.setSize (size, size);
+    const auto lamp = juce::Colour (0xFFFF0000).withBrightness (0.4f);
+
+    const auto image = render (led);
+    EXPECT_TRUE (colourNear (image, 70, 50, lamp));
+    EXPECT_TRUE (colourNear (image, 79, 50, lamp.darker (0.9f)));
 }
 
 TEST (TvoRealisticLED, DiscsFollowTheWidthOnly)
