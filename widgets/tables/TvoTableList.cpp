@@ -77,7 +77,7 @@ juce::Rectangle<int> TvoTableList::Table::getViewportArea (int rows) const
 {
     const auto outline = getOutlineThickness();
     auto area = getLocalBounds().withTrimmedTop (getHeaderHeight()).reduced (outline);
-    const auto shown = juce::jmax ((juce::int64) rows, (juce::int64) maximumRowsShownEmpty) * (juce::int64) getRowHeight();
+    const auto shown = juce::jmax ((juce::int64) rows, (juce::int64) minimumRowsHeld) * (juce::int64) getRowHeight();
 
     return area.withHeight ((int) juce::jmin ((juce::int64) area.getHeight(), shown));
 }

@@ -76,7 +76,7 @@ public:
 
     //==============================================================================
     /** JUCE's table, whose viewport is given no more height than the table's rows fill,
-        and never less than maximumRowsShownEmpty rows: JUCE's list box makes a row
+        and never less than minimumRowsHeld rows high: JUCE's list box makes a row
         component for every row height of its viewport, whatever the number of rows, so
         thin rows in a tall table would otherwise make one per pixel. The rows and the
         background below them look and act as in a viewport of the full height. */
@@ -89,8 +89,9 @@ public:
         void resized() override;
         int getNumRows() override;
 
-        /** Rows below the last one that the viewport still holds, at most. */
-        static constexpr int maximumRowsShownEmpty = 256;
+        /** The viewport's least height, in rows, whatever the number of rows: a table
+            that tall or less lays out as JUCE's own. */
+        static constexpr int minimumRowsHeld = 256;
 
     private:
         juce::Rectangle<int> getViewportArea (int rows) const;

@@ -161,7 +161,7 @@ TEST (ElementTypes, TableListsTakeTheirSelectionModeColumnsAndSettings)
 
               auto* rows = list->table.getViewport()->getViewedComponent();
               ASSERT_NE (rows, nullptr);
-              EXPECT_LE (rows->getNumChildComponents(), 4 + TvoTableList::Table::maximumRowsShownEmpty);
+              EXPECT_LE (rows->getNumChildComponents(), 4 + TvoTableList::Table::minimumRowsHeld);
           } },
 
         { "negative sizes and delays held at 0, columns without width usable",

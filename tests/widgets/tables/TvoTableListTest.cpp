@@ -280,7 +280,7 @@ TEST (TvoTableList, ATallTableOfThinRowsMakesRowsOnlyForWhatItHolds)
     list.setBounds (0, 0, 400, 3000);
 
     const auto rowComponents = [&] { return list.table.getViewport()->getViewedComponent()->getNumChildComponents(); };
-    EXPECT_LE (rowComponents(), 4 + TvoTableList::Table::maximumRowsShownEmpty);
+    EXPECT_LE (rowComponents(), 4 + TvoTableList::Table::minimumRowsHeld);
 
     // 1000 rows of 2 pixels fill 2000 of the 2974 pixels below the header.
     list.numRows = 1000;
