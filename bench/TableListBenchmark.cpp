@@ -1,6 +1,8 @@
 // The table list with few and very many rows: painting a screenful, scrolling to the end
 // and re-sorting through the callbacks should cost the same for 100 rows as for 100,000,
-// and the widget's memory should not grow with rows, as it holds no row data.
+// and the widget's memory should not grow with rows, as it holds no row data. A table
+// built as a description without a row height (1-pixel rows) should cost the same
+// however tall it is.
 
 #include "tables/TvoTableList.h"
 #include "GuiBenchmarkMain.h"
@@ -146,6 +148,39 @@ namespace
     }
 }
 
+namespace
+{
+    /** What the engine does for a TableList element without RowHeight, at a height. */
+    void buildTallTable (benchmark::State& state)
+    {
+        const auto height = (int) state.range (0);
+        std::size_t heapBytes = 0;
+        int components = 0;
+
+        for (auto _ : state)
+        {
+            const auto before = mallinfo2().uordblks;
+            {
+                TvoTableList list;
+                list.table.setVisible (false);
+                list.setHeaderHeight (0);
+                list.setRowHeight (0);
+                list.addColumn ("Name", 160, true, {}, false);
+                list.table.updateContent();
+                list.setBounds (0, 0, 300, height);
+                list.table.setVisible (true);
+
+                heapBytes = mallinfo2().uordblks - before;
+                components = countComponents (list);
+            }
+        }
+
+        state.counters["widget_heap_bytes"] = (double) heapBytes;
+        state.counters["components"] = components;
+    }
+}
+
+BENCHMARK (buildTallTable)->Arg (1000)->Arg (100000)->Arg (300000)->Arg (1000000)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (paintScreenful)->Arg (100)->Arg (100000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (scrollToTheEndAndBack)->Arg (100)->Arg (100000)->Unit (benchmark::kMicrosecond);
 BENCHMARK (resortThroughTheCallbacks)->Arg (100)->Arg (100000)->Unit (benchmark::kMicrosecond);

@@ -1,11 +1,12 @@
 // Paints of the widgets whose cost follows a value from the description: a drop shadow's
-// blur radius and a square button's icon size; and of the knobs, which repaint at every
-// step of a drag.
+// blur radius, a square button's icon size and an LED's width; and of the knobs, which
+// repaint at every step of a drag.
 
 #include "buttons/TvoSquareButton2.h"
 #include "frames/TvoDropShadower.h"
 #include "sliders/ImgRotaryKnob.h"
 #include "sliders/TvoCustomKnob.h"
+#include "switches/TvoRealisticLED.h"
 #include "ResourceTable.h"
 #include "GuiBenchmarkMain.h"
 
@@ -52,6 +53,31 @@ namespace
         }
     }
 
+    /** One paint of a 1024 x 768 interface holding a lit LED of the given width, centred
+        on it: the glow's blur is the cost that follows the width. */
+    void paintWideLED (benchmark::State& state)
+    {
+        juce::Component parent;
+        parent.setBounds (0, 0, 1024, 768);
+        parent.setVisible (true);
+
+        TvoRealisticLED led;
+        led.level = 1.0f;
+        parent.addAndMakeVisible (led);
+        const auto width = (int) state.range (0);
+        led.setBounds (512 - width / 2, 384 - width / 2, width, width);
+
+        juce::Image image (juce::Image::ARGB, 1024, 768, true);
+
+        for (auto _ : state)
+        {
+            juce::Graphics g (image);
+            parent.paintEntireComponent (g, false);
+        }
+
+        state.counters["glow_radius"] = (double) led.getGlowRadius();
+    }
+
     /** Paints a 60 x 60 control once per iteration, its value stepping through 0 ... 1. */
     void paintThroughItsRange (benchmark::State& state, juce::Slider& control)
     {
@@ -90,6 +116,7 @@ namespace
 
 BENCHMARK (paintDropShadow)->Arg (5)->Arg (10)->Arg (TvoDropShadower::maximumRadius)->Arg (320)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintSquareButtonIcon)->Arg (32)->Arg (1000)->Arg (TvoSquareButton2::maximumImageSize)->Unit (benchmark::kMicrosecond);
+BENCHMARK (paintWideLED)->Arg (40)->Arg (128)->Arg (800)->Arg (1600)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintCustomKnob)->Unit (benchmark::kMicrosecond);
 BENCHMARK (paintImgRotaryKnob)->Unit (benchmark::kMicrosecond);
 

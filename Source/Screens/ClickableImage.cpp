@@ -1,6 +1,7 @@
 #include "ClickableImage.h"
 
 #include "Platform/StartupTrace.h"
+#include "common/PointerMovement.h"
 
 ClickableImage::ClickableImage()
     : juce::ImageComponent (juce::String())
@@ -23,7 +24,7 @@ void ClickableImage::mouseExit (const juce::MouseEvent&)
 
 void ClickableImage::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.mouseWasDraggedSinceMouseDown())
+    if (PointerMovement::movedSincePress (e))
         return;
 
     if (onClick != nullptr)

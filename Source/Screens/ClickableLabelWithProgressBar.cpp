@@ -1,5 +1,7 @@
 #include "ClickableLabelWithProgressBar.h"
 
+#include "common/PointerMovement.h"
+
 ClickableLabelWithProgressBar::ClickableLabelWithProgressBar()
     : juce::Label ("ProgressBar", "Downloading")
 {
@@ -43,7 +45,7 @@ void ClickableLabelWithProgressBar::changeListenerCallback (juce::ChangeBroadcas
 
 void ClickableLabelWithProgressBar::mouseUp (const juce::MouseEvent& e)
 {
-    if (! e.mouseWasDraggedSinceMouseDown() && onClick)
+    if (! PointerMovement::movedSincePress (e) && onClick)
         onClick (e);
 }
 

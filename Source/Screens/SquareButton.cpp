@@ -1,5 +1,7 @@
 #include "SquareButton.h"
 
+#include "common/PointerMovement.h"
+
 SquareButton::SquareButton (juce::String name, int)
     : juce::Button (name)
 {
@@ -10,7 +12,7 @@ SquareButton::SquareButton (juce::String name, int)
 void SquareButton::mouseUp (const juce::MouseEvent& e)
 {
     // isEnabled() is false as well when any parent is disabled.
-    if (! isEnabled() || e.mouseWasDraggedSinceMouseDown())
+    if (! isEnabled() || PointerMovement::movedSincePress (e))
         return;
 
     // The handler may close or re-dress the window that owns this button.

@@ -132,10 +132,9 @@ void PluginUI::buildSVGButton (ParameterInfo& info)
 
     auto svg = std::make_unique<TvoSVGButton> (latching);
 
-    // A fade time that is not above 0 has no fade to divide into steps: such a button
-    // does not flash at all.
-    const auto flashes = fadeOutMs > 0.0f;
-    svg->flashStep = flashes ? (1000.0f / fadeOutMs) / 25.0f : 0.0f;
+    // A fade time of 0 makes the whole flash fall at its first tick: one 40 ms flash. A
+    // negative one would make the flash grow for ever, and flashes as 0 does.
+    svg->flashStep = fadeOutMs > 0.0f ? (1000.0f / fadeOutMs) / 25.0f : 1.0f;
 
     auto* button = placeWidget (toggleButtons, std::move (svg), info, Naming::titleOnly);
     button->onColour = colourOn;
@@ -143,10 +142,6 @@ void PluginUI::buildSVGButton (ParameterInfo& info)
     button->textOn = textOn;
     button->textOff = textOff;
     button->setEnabled (! disabled);
-
-    // A momentary button uses its on colour only for the flash.
-    if (! latching && ! flashes)
-        button->onColour = colourOff;
 
     if (autoRepeat)
         button->setRepeatSpeed (1000, 500, 100);

@@ -5,7 +5,8 @@
 namespace testing_support
 {
     /** A left-button mouse event on the component at a local position, as JUCE would hand
-        it to mouseDown or mouseUp; dragged marks it as moved since the press. */
+        it to mouseDown or mouseUp; dragged marks it as moved since the press, which was
+        then 20 pixels to the left. */
     inline juce::MouseEvent makeMouseEvent (juce::Component& component, bool dragged = false,
                                             juce::Point<float> position = { 5.0f, 5.0f })
     {
@@ -22,7 +23,7 @@ namespace testing_support
                  &component,
                  &component,
                  now,
-                 position,
+                 dragged ? position - juce::Point<float> (20.0f, 0.0f) : position,
                  now,
                  1,
                  dragged };

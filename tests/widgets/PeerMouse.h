@@ -52,6 +52,17 @@ public:
         time += 1000;
     }
 
+    /** Moves there, presses, holds still for a while and releases without moving: a slow
+        click, which JUCE also reports as dragged once held for 300 ms. */
+    void slowClick (juce::Point<float> p, int holdMilliseconds = 400)
+    {
+        move (p);
+        down (p);
+        wait (holdMilliseconds);
+        up (p);
+        time += 1000;
+    }
+
     /** Turns the wheel over a point; positive deltaY scrolls up, as a wheel turned away. */
     void wheel (juce::Point<float> p, float deltaX, float deltaY)
     {

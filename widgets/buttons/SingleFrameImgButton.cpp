@@ -1,5 +1,7 @@
 #include "SingleFrameImgButton.h"
 
+#include "common/PointerMovement.h"
+
 SingleFrameImgButton::SingleFrameImgButton (const juce::Image& picture)
     : image (picture)
 {
@@ -9,7 +11,7 @@ SingleFrameImgButton::~SingleFrameImgButton() = default;
 
 void SingleFrameImgButton::mouseUp (const juce::MouseEvent& e)
 {
-    if (! e.mouseWasDraggedSinceMouseDown() && onClick != nullptr)
+    if (! PointerMovement::movedSincePress (e) && onClick != nullptr)
         onClick();
 }
 

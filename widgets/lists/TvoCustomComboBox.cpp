@@ -1,5 +1,7 @@
 #include "TvoCustomComboBox.h"
 
+#include "common/PointerMovement.h"
+
 #include <cstdlib>
 
 namespace
@@ -129,7 +131,7 @@ void TvoCustomComboBox::ClickableLabel::mouseExit (const juce::MouseEvent&)
 void TvoCustomComboBox::ClickableLabel::mouseUp (const juce::MouseEvent& e)
 {
     // A drag scrolled the list: it chooses nothing.
-    if (e.mouseWasDraggedSinceMouseDown() || ! clickCallback)
+    if (PointerMovement::movedSincePress (e) || ! clickCallback)
         return;
 
     // The callback may clear the combo and so delete this label: call a copy, touch nothing after.
@@ -399,7 +401,7 @@ void TvoCustomComboBox::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
-    if (noDragConflict && e.mouseWasDraggedSinceMouseDown()
+    if (noDragConflict && PointerMovement::movedSincePress (e)
         && (std::abs (e.getDistanceFromDragStartX()) > dragThreshold
             || std::abs (e.getDistanceFromDragStartY()) > dragThreshold))
         return;

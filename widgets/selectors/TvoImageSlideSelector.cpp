@@ -1,5 +1,7 @@
 #include "TvoImageSlideSelector.h"
 
+#include "common/PointerMovement.h"
+
 #include <cmath>
 
 TvoImageSlideSelector::TvoImageSlideSelector (const juce::Image& picture, int slides)
@@ -99,7 +101,7 @@ void TvoImageSlideSelector::mouseDrag (const juce::MouseEvent&)
 
 void TvoImageSlideSelector::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.mouseWasDraggedSinceMouseDown())
+    if (PointerMovement::movedSincePress (e))
     {
         userScrolled = true;
         startTimer (300);

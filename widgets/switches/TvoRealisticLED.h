@@ -20,6 +20,20 @@ public:
         number taken as 0. */
     float getDrawnLevel() const noexcept;
 
+    /** The largest glow radius drawn, in pixels: a larger one is held to it, since a
+        paint costs about the lamp's area times the radius. Lamps up to 128 pixels wide
+        never reach it. */
+    static constexpr int maximumGlowRadius = 32;
+
+    /** The glow's blur radius at the present width and level: a quarter of the width
+        times the drawn level, whole pixels, at most maximumGlowRadius. */
+    int getGlowRadius() const noexcept;
+
+    /** The largest area, in pixels, of a glow blurred at full resolution (a lamp up to
+        about 150 pixels wide); a larger one is blurred in a smaller picture of that area
+        and drawn enlarged, so that a lamp of any size paints in about the same time. */
+    static constexpr int maximumSharpGlowArea = 160 * 160;
+
     /** Draws glow, lamp, highlight and rim. */
     void paint (juce::Graphics& g) override;
 
@@ -40,5 +54,7 @@ public:
     juce::Path highlightPath;
 
 private:
+    void drawGlow (juce::Graphics& g, juce::Colour colour, int radius) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TvoRealisticLED)
 };

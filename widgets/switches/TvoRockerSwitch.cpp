@@ -150,10 +150,33 @@ void TvoRockerSwitch::paint (juce::Graphics& g)
 
 void TvoRockerSwitch::buttonStateChanged()
 {
-    if (isDown() || isTimerRunning())
+    if (isDown())
         return;
 
+    if (isTimerRunning())
+    {
+        // A state set while the knob slides (the program undoing a click) turns the knob
+        // round from where it is, so that the slide ends on the state the button holds.
+        if (slideEndsOn() != getToggleState())
+            turnSlideRound();
+
+        return;
+    }
+
     jumpToEndOfSlide();
+}
+
+bool TvoRockerSwitch::slideEndsOn() const noexcept
+{
+    return animationOrigin == 0.0f;
+}
+
+void TvoRockerSwitch::turnSlideRound()
+{
+    const auto knobFraction = std::abs (animationPosition - animationOrigin);
+    animationOrigin = getToggleState() ? 0.0f : 1.0f;
+    animationPosition = getToggleState() ? knobFraction : 1.0f - knobFraction;
+    repaint();
 }
 
 void TvoRockerSwitch::jumpToEndOfSlide()
@@ -169,8 +192,11 @@ void TvoRockerSwitch::timerCallback()
 
     if (animationPosition >= 1.0f)
     {
-        animationPosition = 1.0f;
         stopTimer();
+
+        // A state that changed while the button was held ends the slide where it belongs.
+        jumpToEndOfSlide();
+        return;
     }
 
     repaint();

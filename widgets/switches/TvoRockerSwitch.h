@@ -104,6 +104,8 @@ private:
     void drawOutline (juce::Graphics& g, const Geometry& geometry, juce::Colour colour) const;
     void drawTexts (juce::Graphics& g, const Geometry& geometry, juce::Colour colour) const;
     void jumpToEndOfSlide();
+    bool slideEndsOn() const noexcept;
+    void turnSlideRound();
 
     static constexpr int timerIntervalMs = 33;
     static constexpr float fixedBodyWidth = 80.0f;

@@ -1,5 +1,6 @@
 #include "TvoTableList.h"
 
+#include "common/PointerMovement.h"
 #include "common/PopupClick.h"
 #include "common/TextContrast.h"
 
@@ -36,7 +37,7 @@ TvoTableList::EditableTextCustomComponent::~EditableTextCustomComponent() = defa
 
 void TvoTableList::EditableTextCustomComponent::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.mouseWasDraggedSinceMouseDown())
+    if (PointerMovement::movedSincePress (e))
         return;
 
     if (owner.mobileStyle && e.getNumberOfClicks() == 2)
@@ -65,6 +66,43 @@ void TvoTableList::EditableTextCustomComponent::editorShown (juce::TextEditor* t
     textEditor->setColour (juce::TextEditor::highlightedTextColourId, bg);
     textEditor->setColour (juce::TextEditor::highlightColourId, bg.contrasting (0.8f));
     textEditor->setColour (juce::TextEditor::backgroundColourId, bg);
+}
+
+//==============================================================================
+TvoTableList::Table::Table() = default;
+
+TvoTableList::Table::~Table() = default;
+
+juce::Rectangle<int> TvoTableList::Table::getViewportArea (int rows) const
+{
+    const auto outline = getOutlineThickness();
+    auto area = getLocalBounds().withTrimmedTop (getHeaderHeight()).reduced (outline);
+    const auto shown = juce::jmax ((juce::int64) rows, (juce::int64) minimumRowsHeld) * (juce::int64) getRowHeight();
+
+    return area.withHeight ((int) juce::jmin ((juce::int64) area.getHeight(), shown));
+}
+
+void TvoTableList::Table::resized()
+{
+    // As juce::TableListBox lays itself out, with the viewport bounded before it is sized:
+    // a viewport sized first would make all its rows at once.
+    auto* view = getViewport();
+    view->setBounds (getViewportArea (getNumRows()));
+    view->setSingleStepSizes (20, getRowHeight());
+
+    getHeader().resizeAllColumnsToFit (getVisibleContentWidth());
+    setMinimumContentWidth (getHeader().getTotalWidth());
+}
+
+int TvoTableList::Table::getNumRows()
+{
+    const auto rows = juce::TableListBox::getNumRows();
+
+    // Asked first thing by updateContent: a new row count may want a taller viewport.
+    if (auto* view = getViewport(); view != nullptr && view->getBounds() != getViewportArea (rows))
+        view->setBounds (getViewportArea (rows));
+
+    return rows;
 }
 
 //==============================================================================
@@ -265,7 +303,7 @@ void TvoTableList::mouseUp (const juce::MouseEvent& e)
             rowMovedCallback (dragRow, getRowAt (e.getEventRelativeTo (&table).getPosition()));
     }
 
-    if (PopupClick::isPopupClick (e) && ! e.mouseWasDraggedSinceMouseDown() && rowClickedCallback)
+    if (PopupClick::isPopupClick (e) && ! PointerMovement::movedSincePress (e) && rowClickedCallback)
         rowClickedCallback (rowUnderPointer (e));
 }
 

@@ -75,6 +75,31 @@ public:
     };
 
     //==============================================================================
+    /** JUCE's table, whose viewport is given no more height than the table's rows fill,
+        and never less than minimumRowsHeld rows high: JUCE's list box makes a row
+        component for every row height of its viewport, whatever the number of rows, so
+        thin rows in a tall table would otherwise make one per pixel. The rows and the
+        background below them look and act as in a viewport of the full height. */
+    class Table : public juce::TableListBox
+    {
+    public:
+        Table();
+        ~Table() override;
+
+        void resized() override;
+        int getNumRows() override;
+
+        /** The viewport's least height, in rows, whatever the number of rows: a table
+            that tall or less lays out as JUCE's own. */
+        static constexpr int minimumRowsHeld = 256;
+
+    private:
+        juce::Rectangle<int> getViewportArea (int rows) const;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Table)
+    };
+
+    //==============================================================================
     TvoTableList();
     ~TvoTableList() override;
 
@@ -156,7 +181,7 @@ private:
     std::shared_ptr<juce::LookAndFeel_V4> tableLookAndFeel;
 
 public:
-    juce::TableListBox table;
+    Table table;
 
     int numRows = 0;
     /** Selected rows are highlighted, and clicks on editable cells select rows. */

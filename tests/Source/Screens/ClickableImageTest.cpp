@@ -1,4 +1,5 @@
 #include "Screens/ClickableImage.h"
+#include "HeldClick.h"
 #include "SyntheticMouseEvent.h"
 #include "TestPictures.h"
 #include "TestSupport.h"
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -105,3 +107,23 @@ INSTANTIATE_TEST_SUITE_P (Clicks, TileClick, ::testing::Values (
     ClickCase { "dragged", true, true, std::nullopt },
     ClickCase { "noAction", false, false, std::nullopt }),
     [] (const auto& p) { return std::string (p.param.label); });
+
+TEST (ClickableImage, APressHeldStillIsAClickAndAPressThatMovedIsNot)
+{
+    if (! testing_support::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    ClickableImage tile;
+    tile.setBounds (0, 0, 120, 100);
+    tile.setComponentID ("3");
+    std::vector<juce::String> clicked;
+    tile.onClick = [&] (const juce::String& id) { clicked.push_back (id); };
+
+    screens_testing::clickThroughTheWindow (tile, 0);
+    screens_testing::clickThroughTheWindow (tile, 500);
+    EXPECT_EQ (clicked, (std::vector<juce::String> { "3", "3" }));
+
+    // Scrolling the grid by dragging over the tile chooses nothing, even back at the press point.
+    screens_testing::clickThroughTheWindow (tile, 0, { 0.0f, 40.0f });
+    EXPECT_EQ (clicked.size(), 2u);
+}

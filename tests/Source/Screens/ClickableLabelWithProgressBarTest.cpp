@@ -1,4 +1,5 @@
 #include "Screens/ClickableLabelWithProgressBar.h"
+#include "HeldClick.h"
 
 #include "SyntheticMouseEvent.h"
 #include "TestSupport.h"
@@ -147,4 +148,22 @@ TEST (ClickableLabelWithProgressBar, TakesItsTextFromAnotherThreadAndShowsTheLas
 
     ASSERT_TRUE (testing_support::pumpUntil ([&] { return label.getText() == "text 2000"; }));
     EXPECT_EQ (label.progress.load(), 1.0);
+}
+
+TEST (ClickableLabelWithProgressBar, APressHeldStillIsAClickAndAPressThatMovedIsNot)
+{
+    if (! testing_support::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    Label label;
+    label.setBounds (0, 0, 200, 30);
+    int clicks = 0;
+    label.onClick = [&] (const juce::MouseEvent&) { ++clicks; };
+
+    screens_testing::clickThroughTheWindow (label, 0);
+    screens_testing::clickThroughTheWindow (label, 500);
+    EXPECT_EQ (clicks, 2);
+
+    screens_testing::clickThroughTheWindow (label, 0, { 40.0f, 0.0f });
+    EXPECT_EQ (clicks, 2);
 }

@@ -1,4 +1,5 @@
 #include "Screens/SquareButton.h"
+#include "HeldClick.h"
 #include "SyntheticMouseEvent.h"
 #include "TestSupport.h"
 
@@ -85,4 +86,22 @@ TEST (SquareButton, ShowsItsNameOnAFlatDarkFaceWithAPointingHand)
 
     // Rounded corners leave the extreme corner pixel partly uncovered.
     EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), 255);
+}
+
+TEST (SquareButton, APressHeldStillIsAClickAndAPressThatMovedIsNot)
+{
+    if (! testing_support::hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    SquareButton button ("OK", 0);
+    button.setBounds (0, 0, 120, 30);
+    int mouseUps = 0;
+    button.onMouseUp = [&] (const juce::MouseEvent&) { ++mouseUps; };
+
+    screens_testing::clickThroughTheWindow (button, 0);
+    screens_testing::clickThroughTheWindow (button, 500);
+    EXPECT_EQ (mouseUps, 2);
+
+    screens_testing::clickThroughTheWindow (button, 0, { 40.0f, 0.0f });
+    EXPECT_EQ (mouseUps, 2);
 }

@@ -1,6 +1,7 @@
 // The button element types: what each builds from its attributes, with caption labels
 // and shadows.
 
+#include "../../widgets/PaintProbe.h"
 #include "ElementTypeChecks.h"
 
 #include <cmath>
@@ -232,6 +233,29 @@ TEST (ElementTypes, SVGButtonsTakeTheirColoursTextsDocumentAndFlash)
               EXPECT_FALSE (caption->isAttachedOnLeft());
           } },
 
+        { "a real SVG document is filled in the state's colour, fitted and centred",
+          parameter ("ID=\"svg\" Type=\"SVGButton\" PosX=\"0\" PosY=\"0\" Width=\"60\" Height=\"40\"",
+                     "<SVGButton ButtonType=\"Latch\" SVGFile=\"buttons_triangle.svg\" ColorOn=\"0xFFFF0000\" ColorOff=\"0xFF0000FF\"/>"),
+          [] (PluginUI& ui)
+          {
+              auto* button = find<TvoSVGButton> (ui, "svg");
+              ASSERT_NE (button, nullptr);
+              ASSERT_NE (button->drawable, nullptr);
+
+              // The triangle's square is fitted into the 60 x 40 button: (10, 0, 40, 40).
+              const auto off = paint_probe::paint (*button);
+              EXPECT_TRUE (paint_probe::pixelIs (off, 15, 5, juce::Colour (0xFF0000FF)));
+              EXPECT_TRUE (paint_probe::pixelIs (off, 30, 12, juce::Colour (0xFF0000FF)));
+              EXPECT_EQ (off.getPixelAt (45, 35).getAlpha(), 0) << "below the triangle's long side";
+              EXPECT_EQ (off.getPixelAt (5, 20).getAlpha(), 0) << "left of the fitted square";
+              EXPECT_EQ (off.getPixelAt (55, 5).getAlpha(), 0) << "right of the fitted square";
+
+              button->setToggleState (true, juce::dontSendNotification);
+              const auto on = paint_probe::paint (*button);
+              EXPECT_TRUE (paint_probe::pixelIs (on, 15, 5, juce::Colour (0xFFFF0000)));
+              EXPECT_EQ (on.getPixelAt (45, 35).getAlpha(), 0);
+          } },
+
         { "momentary, missing document, colours and caption position",
           parameter ("ID=\"svg\" Type=\"SVGButton\" Default=\"1\"",
                      "<SVGButton ButtonType=\"Push\" SVGFile=\"missing.svg\" Opacity=\"0.5\" ColorOn=\"0xFF0000FF\" ColorOff=\"0xFF00FF00\" Disabled=\"yes\"/>")
@@ -259,16 +283,17 @@ TEST (ElementTypes, SVGButtonsTakeTheirColoursTextsDocumentAndFlash)
           } },
     });
 
-    // Fade times that are not above 0 (or too small for a float) have nothing to divide
-    // into steps: the button does not flash at all.
-    const struct { const char* fade; float step; bool flashes; } fades[] =
+    // A fade time of 0 (or one too small for a float, or none that reads as a number)
+    // lets the whole flash fall at the first tick: one 40 ms flash. A negative one too,
+    // where the step's formula would keep the flash lit for ever.
+    const struct { const char* fade; float step; } fades[] =
     {
-        { "250",    0.16f, true },
-        { "1000",   0.04f, true },
-        { "0",      0.0f,  false },
-        { "-250",   0.0f,  false },
-        { "1e-60",  0.0f,  false },
-        { "none",   0.0f,  false },
+        { "250",    0.16f },
+        { "1000",   0.04f },
+        { "0",      1.0f },
+        { "-250",   1.0f },
+        { "1e-60",  1.0f },
+        { "none",   1.0f },
     };
 
     for (const auto& f : fades)
@@ -288,9 +313,24 @@ TEST (ElementTypes, SVGButtonsTakeTheirColoursTextsDocumentAndFlash)
         EXPECT_TRUE (std::isfinite (momentary->flashStep));
         EXPECT_FLOAT_EQ (momentary->flashStep, f.step);
 
-        // What a press shows at its brightest.
-        momentary->flash = 1.0f;
-        EXPECT_EQ (momentary->getFillColour().getARGB(), f.flashes ? 0xFFFFFFFFu : 0xFF000000u);
+        // A press lights the button at once, and the flash fades out and ends.
+        const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), { 5.0f, 5.0f }, juce::ModifierKeys::leftButtonModifier,
+                                      0.0f, 0.0f, 0.0f, 0.0f, 0.0f, momentary, momentary, juce::Time::getCurrentTime(), { 5.0f, 5.0f },
+                                      juce::Time::getCurrentTime(), 1, false);
+        momentary->mouseDown (press);
+        EXPECT_EQ (momentary->getFillColour().getARGB(), 0xFFFFFFFFu);
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return momentary->flash <= 0.0f; }, 2000)) << "the flash never ends";
+        EXPECT_EQ (momentary->getFillColour().getARGB(), 0xFF000000u);
+
+        // Without a fade time the flash took one step: it lasted one tick.
+        if (f.step == 1.0f)
+        {
+            EXPECT_EQ (momentary->flash, 0.0f);
+        }
+
+        const auto settled = momentary->flash;
+        testing_support::pump (100);
+        EXPECT_EQ (momentary->flash, settled) << "the flash's timer has stopped";
 
         // A latching button does not flash; its on colour is its on state's.
         EXPECT_EQ (latching->onColour.getARGB(), 0xFFFFFFFFu);

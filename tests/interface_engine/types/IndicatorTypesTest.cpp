@@ -48,8 +48,9 @@ TEST (ElementTypes, PadsMetersAndSelectorsTakeTheirAttributesAndPlace)
               EXPECT_EQ (pad->marginY, 7);
               EXPECT_EQ (pad->values, juce::Point<float> (0.5f, 0.5f));
               // Travel 5 ... 200 - 10 - 10 on x, 7 ... 200 - 14 - 10 on y.
-              EXPECT_NEAR (pad->handlePosition.x, (5 + 180) / 2.0, 1.0);
-              EXPECT_NEAR (pad->handlePosition.y, (7 + 176) / 2.0, 1.0);
+              // 5 + 0.5 x (200 - 15 - 10) and 7 + 0.5 x (200 - 21 - 10), each truncated.
+              EXPECT_EQ (pad->handlePosition.x, 92);
+              EXPECT_EQ (pad->handlePosition.y, 91);
               expectNoCaptionOrShadow (ui);
 
               ASSERT_TRUE ((bool) pad->changeCallback);

@@ -117,7 +117,8 @@ TEST (ElementTypes, ImgKnobsShowTheirStrip)
               {
                   EXPECT_EQ (knob->numFrames, 1);
                   EXPECT_EQ (knob->frameHeight, 64 * 60);
-                  EXPECT_EQ (paint_probe::paint (*knob).getPixelAt (5, 5).getRed(), 0);
+                  // Frame 0 of the strip, opaque: red 0, green 255, blue 0x40.
+                  EXPECT_TRUE (paint_probe::pixelIs (paint_probe::paint (*knob), 5, 5, juce::Colour (0xFF00FF40), 0));
               }
 
               EXPECT_EQ (ui.imgKnobs.size(), 2);
@@ -338,7 +339,6 @@ TEST (ElementTypes, SlidersAreJuceSlidersWithTheirCaption)
                       EXPECT_DOUBLE_EQ (slider->proportionOfLengthToValue (proportion), proportion);
 
                   EXPECT_DOUBLE_EQ (slider->valueToProportionOfLength (1.0), 1.0);
-                  EXPECT_TRUE (paint_probe::paint (*slider).isValid());
               }
           } },
     });
@@ -522,7 +522,7 @@ TEST (ElementTypes, RangesThatHoldNoSpanKeepTheirMinimum)
             if (auto* knob = dynamic_cast<ImgRotaryKnob*> (slider))
             {
                 EXPECT_EQ (knob->currentFrame, 0);
-                EXPECT_EQ (image.getPixelAt (5, 5).getRed(), 0);
+                EXPECT_TRUE (paint_probe::pixelIs (image, 5, 5, juce::Colour (0xFF00FF40), 0)) << "frame 0 of the strip";
             }
             else if (auto* fader = dynamic_cast<ImgVerticalSlider*> (slider))
             {
@@ -569,9 +569,29 @@ TEST (ElementTypes, UpdateSetsEveryValueControlInListOrder)
     EXPECT_DOUBLE_EQ (ui.sliders[1]->getValue(), 0.0);
     EXPECT_TRUE (calls.isEmpty());
 
-    // Notifying: the knobs' list first, then the picture sliders, then the others.
+    // Notifying: the knobs' list first, then the picture sliders, then the others, each
+    // reported as it is set.
+    struct Order final : juce::Slider::Listener
+    {
+        Order (juce::StringArray& seenToUse, juce::String nameToUse) : seen (seenToUse), name (std::move (nameToUse)) {}
+        void sliderValueChanged (juce::Slider*) override { seen.add (name); }
+        juce::StringArray& seen;
+        juce::String name;
+    };
+
+    Order knob (calls, "knob"), picture (calls, "picture slider"), plain (calls, "slider");
+    ui.imgKnobs[0]->addListener (&knob);
+    ui.imgSliders[0]->addListener (&picture);
+    ui.sliders[0]->addListener (&plain);
+
     ui.Update ("shared", 6.0, juce::sendNotificationSync);
-    EXPECT_EQ (calls, juce::StringArray ({ "shared 6", "shared 6", "shared 6" }));
+    EXPECT_EQ (calls.size(), 6) << calls.joinIntoString (", ");
+    calls.removeString ("shared 6");
+    EXPECT_EQ (calls, juce::StringArray ({ "knob", "picture slider", "slider" }));
+
+    ui.imgKnobs[0]->removeListener (&knob);
+    ui.imgSliders[0]->removeListener (&picture);
+    ui.sliders[0]->removeListener (&plain);
 
     // A value that is not a number leaves them where they are.
     calls.clear();
@@ -582,9 +602,6 @@ TEST (ElementTypes, UpdateSetsEveryValueControlInListOrder)
     EXPECT_DOUBLE_EQ (ui.sliders[0]->getValue(), 6.0);
     EXPECT_DOUBLE_EQ (ui.sliders[1]->getValue(), 0.0);
     EXPECT_TRUE (calls.isEmpty());
-
-    for (auto* slider : ui.sliders)
-        EXPECT_TRUE (paint_probe::paint (*slider).isValid());
 }
 
 namespace

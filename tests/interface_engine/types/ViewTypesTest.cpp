@@ -149,6 +149,21 @@ TEST (ElementTypes, TableListsTakeTheirSelectionModeColumnsAndSettings)
               EXPECT_FALSE (list->selectionEnabled);
           } },
 
+        { "a table 100,000 pixels tall without a row height builds a bounded number of rows",
+          parameter ("ID=\"tbl\" Type=\"TableList\" PosX=\"0\" PosY=\"0\" Width=\"300\" Height=\"100000\"",
+                     "<TableList HeaderHeight=\"20\"><Column Title=\"Name\" Width=\"120\"/></TableList>"),
+          [] (PluginUI& ui)
+          {
+              auto* list = find<TvoTableList> (ui, "tbl");
+              ASSERT_NE (list, nullptr);
+              EXPECT_EQ (list->table.getBounds(), rect (0, 0, 300, 100000));
+              EXPECT_EQ (list->table.getRowHeight(), 1);
+
+              auto* rows = list->table.getViewport()->getViewedComponent();
+              ASSERT_NE (rows, nullptr);
+              EXPECT_LE (rows->getNumChildComponents(), 4 + TvoTableList::Table::minimumRowsHeld);
+          } },
+
         { "negative sizes and delays held at 0, columns without width usable",
           tableList ("HeaderHeight=\"-30\" RowHeight=\"-12\" RowDragDelay=\"-500\"",
                      "<Column Title=\"Zero\" Width=\"0\"/><Column Title=\"Negative\" Width=\"-40\"/><Column Title=\"None\"/>"),
@@ -157,7 +172,7 @@ TEST (ElementTypes, TableListsTakeTheirSelectionModeColumnsAndSettings)
               auto* list = find<TvoTableList> (ui, "tbl");
               ASSERT_NE (list, nullptr);
               EXPECT_EQ (list->table.getHeaderHeight(), 0);
-              EXPECT_GE (list->table.getRowHeight(), 1);
+              EXPECT_EQ (list->table.getRowHeight(), 1);
               EXPECT_EQ (list->rowDragDelay, 0);
 
               auto& header = list->table.getHeader();

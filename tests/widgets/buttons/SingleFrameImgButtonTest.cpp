@@ -1,6 +1,7 @@
 #include "buttons/SingleFrameImgButton.h"
 #include "MouseDriver.h"
 #include "PaintProbe.h"
+#include "PeerMouse.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,4 +111,41 @@ TEST_F (SingleFrameImgButtonMouse, UnsetCallbackIsSkipped)
     button.onClick = [&] { ++clicks; };
     mouse.click ({ 10, 10 });
     EXPECT_EQ (clicks, 1);
+}
+
+TEST_F (SingleFrameImgButtonMouse, APressHeldStillThenReleasedIsAClickHoweverSlow)
+{
+    juce::Component host;
+    host.setBounds (10, 10, 200, 80);
+    host.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    host.setVisible (true);
+
+    SingleFrameImgButton button (embeddedLogo());
+    button.setBounds (0, 0, 186, 60);
+    host.addAndMakeVisible (button);
+    int clicks = 0;
+    button.onClick = [&] { ++clicks; };
+
+    {
+        PeerMouse mouse (host);
+
+        for (const int hold : { 0, 250, 300, 450, 2000 })
+        {
+            clicks = 0;
+            mouse.slowClick (mouse.centreOf (button), hold);
+            EXPECT_EQ (clicks, 1) << "held " << hold << " ms";
+        }
+
+        // A press that moved is no click, however quick, even when it comes back to where it began.
+        clicks = 0;
+        const auto centre = mouse.centreOf (button);
+        mouse.move (centre);
+        mouse.down (centre);
+        mouse.drag (centre + juce::Point<float> (30.0f, 0.0f));
+        mouse.drag (centre);
+        mouse.up (centre);
+        EXPECT_EQ (clicks, 0);
+    }
+
+    host.removeFromDesktop();
 }

@@ -44,16 +44,25 @@ namespace
     };
 }
 
-TEST (TvoSVGButton, Defaults)
+TEST (TvoSVGButton, UncolouredButtonsAreDrawnInLightAndDarkGreyAndOnlyMomentaryOnesShowTheHand)
 {
     TvoSVGButton momentary (false), latching (true);
-    EXPECT_TRUE (momentary.getName().isEmpty());
-    EXPECT_EQ (momentary.onColour, juce::Colour (0xFFF0F0F0));
-    EXPECT_EQ (momentary.offColour, juce::Colour (0xFF404040));
+
+    for (auto* button : { &momentary, &latching })
+    {
+        button->setSize (40, 20);
+        EXPECT_EQ (paint_probe::countPixels (paint_probe::paint (*button), [] (juce::Colour c) { return c.getAlpha() != 0; }), 0)
+            << "nothing to fill before a document is set";
+        button->setSvg (wideRectangle);
+    }
+
+    EXPECT_TRUE (pixelIs (paint_probe::paint (momentary), 20, 10, juce::Colour (0xFF404040)));
+    EXPECT_TRUE (pixelIs (paint_probe::paint (latching), 20, 10, juce::Colour (0xFF404040)));
+    latching.setToggleState (true, juce::dontSendNotification);
+    EXPECT_TRUE (pixelIs (paint_probe::paint (latching), 20, 10, juce::Colour (0xFFF0F0F0)));
+
     EXPECT_TRUE (momentary.getMouseCursor() == juce::MouseCursor::PointingHandCursor);
     EXPECT_TRUE (latching.getMouseCursor() == juce::MouseCursor::NormalCursor);
-    EXPECT_EQ (momentary.drawable, nullptr);
-    EXPECT_TRUE (momentary.shape.isEmpty());
 }
 
 TEST (TvoSVGButton, OutlineIsFittedToTheBoundsOnce)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 using paint_probe::pixelIs;
 
@@ -58,18 +59,53 @@ namespace
     };
 }
 
-TEST (TvoSquareButton2, StartsWithItsNameAsBothTexts)
+TEST (TvoSquareButton2, ShowsItsNameInBothStatesAndOnlyAMomentaryOneShowsTheHand)
 {
+    const auto make = [] (const juce::String& name, bool momentary, bool on)
+    {
+        auto button = std::make_unique<TvoSquareButton2> (name, momentary);
+        button->setColour (juce::TextButton::buttonColourId, midGrey);
+        button->setSize (120, 40);
+        button->setToggleState (on, juce::dontSendNotification);
+        return button;
+    };
+
+    // Where a button's text lies: the pixels that differ from a button without a name in
+    // the same state.
+    const auto textOf = [&make] (const juce::String& name, bool momentary, bool on)
+    {
+        const auto image = paint_probe::paint (*make (name, momentary, on));
+        const auto blank = paint_probe::paint (*make ({}, momentary, on));
+        std::vector<bool> mask;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                mask.push_back (! paint_probe::near (image.getPixelAt (x, y), blank.getPixelAt (x, y), 60));
+
+        return mask;
+    };
+
+    const auto differing = [] (const std::vector<bool>& a, const std::vector<bool>& b)
+    {
+        int count = 0;
+
+        for (size_t i = 0; i < a.size(); ++i)
+            count += a[i] != b[i] ? 1 : 0;
+
+        return count;
+    };
+
     for (const auto momentary : { true, false })
     {
-        TvoSquareButton2 button ("Go", momentary);
-        EXPECT_EQ (button.getButtonText(), "Go");
-        EXPECT_EQ (button.textOn, "Go");
-        EXPECT_EQ (button.textOff, "Go");
-        EXPECT_EQ (button.momentary, momentary ? 1 : 0);
-        EXPECT_EQ (button.dragThreshold, 5);
-        EXPECT_TRUE (button.getMouseCursor() == (momentary ? juce::MouseCursor::PointingHandCursor
-                                                           : juce::MouseCursor::NormalCursor));
+        SCOPED_TRACE (momentary ? "momentary" : "latching");
+        const auto goOff = textOf ("Go", momentary, false), goOn = textOf ("Go", momentary, true);
+        const auto otherText = differing (goOn, textOf ("ii", momentary, true));
+
+        EXPECT_GT (otherText, 100);
+        EXPECT_LT (3 * differing (goOn, goOff), otherText) << "the same text when on";
+
+        EXPECT_TRUE (make ("Go", momentary, false)->getMouseCursor() == (momentary ? juce::MouseCursor::PointingHandCursor
+                                                                                   : juce::MouseCursor::NormalCursor));
     }
 }
 

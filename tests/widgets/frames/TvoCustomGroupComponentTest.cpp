@@ -83,3 +83,56 @@ TEST (TvoCustomGroupComponent, TranslucentLabelColoursGiveTranslucentPanels)
 
     EXPECT_NEAR (image.getPixelAt (100, 60).getAlpha(), 0x80, 2);
 }
+
+TEST (TvoCustomGroupComponent, TheTitleIsWrittenOnTheBarInTheLabelColourLeftOrCentred)
+{
+    const auto label = juce::Colour (0xFFF0F0F0);
+    const auto isTitle = [label] (juce::Colour c) { return std::abs (c.getRed() - label.getRed()) < 40 && c.getAlpha() > 200; };
+
+    struct Case { int style; juce::Justification position; juce::String title; };
+    const Case cases[] = {
+        { 1, juce::Justification::left, "Mix" },
+        { 2, juce::Justification::left, "Mix" },
+        { 1, juce::Justification::centred, "Mix" },
+        { 2, juce::Justification::centred, "Mix" },
+        { 1, juce::Justification::left, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.style) + (c.position == juce::Justification::left ? " left " : " centred ") + c.title);
+
+        TvoCustomGroupComponent group;
+        style (group, c.style, label);
+        group.setText (c.title);
+        group.setTextLabelPosition (c.position);
+        const auto image = render (group);
+
+        // The title's columns on the bar, clear of the frame's own edges.
+        juce::Range<int> columns;
+
+        for (int y = 3; y < TvoCustomGroupComponent::titleBarHeight; ++y)
+            for (int x = 4; x < 196; ++x)
+                if (isTitle (image.getPixelAt (x, y)))
+                    columns = columns.isEmpty() ? juce::Range<int> (x, x + 1) : columns.getUnionWith ({ x, x + 1 });
+
+        // Nothing of it below the bar.
+        for (int y = TvoCustomGroupComponent::titleBarHeight + 2; y < 90; ++y)
+            for (int x = 4; x < 196; ++x)
+                EXPECT_FALSE (isTitle (image.getPixelAt (x, y)) && c.style == 1) << x << ", " << y;
+
+        if (c.title.isEmpty())
+        {
+            EXPECT_TRUE (columns.isEmpty());
+            continue;
+        }
+
+        ASSERT_FALSE (columns.isEmpty());
+        EXPECT_LT (columns.getLength(), 60);
+
+        if (c.position == juce::Justification::left)
+            EXPECT_NEAR (columns.getStart(), 11, 2) << "10 pixels in from the left";
+        else
+            EXPECT_NEAR ((columns.getStart() + columns.getEnd()) / 2.0, 100.0, 3.0) << "centred on the bar";
+    }
+}

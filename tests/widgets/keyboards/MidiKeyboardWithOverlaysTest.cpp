@@ -196,6 +196,43 @@ namespace
         for (int y = 101 - 16; y < 101 - 14; ++y)
             for (int x = 0; x < 300; ++x)
                 EXPECT_FALSE (isBlue (with.getPixelAt (x, y)) && ! isBlue (without.getPixelAt (x, y))) << x << ", " << y;
+
+        // Each key shows its own number: the keyboard without numbers, with that number
+        // written on the key as the keyboard writes it, matches the painted key far better
+        // than with another number written there.
+        const auto difference = [&] (int number, juce::Rectangle<float> key)
+        {
+            auto expected = without.createCopy();
+            {
+                juce::Graphics g (expected);
+                g.reduceClipRegion (key.toNearestInt());
+                g.setColour (blue);
+                g.setFont (juce::Font (juce::jmin (10.0f, keyboard.getKeyWidth() * 0.8f), juce::Font::plain).withHorizontalScale (0.8f));
+                g.drawText (juce::String (number), key.withTrimmedLeft (1.0f).withTrimmedBottom (16.0f), juce::Justification::centredBottom, false);
+            }
+
+            int sum = 0;
+
+            for (int y = 60; y < 101 - 16; ++y)
+            {
+                for (int x = (int) key.getX(); x < (int) key.getRight(); ++x)
+                {
+                    const auto a = with.getPixelAt (x, y), b = expected.getPixelAt (x, y);
+                    sum += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+                }
+            }
+
+            return sum;
+        };
+
+        for (const auto note : { 48, 55, 60, 65, 71, 72 })
+        {
+            const auto key = keyboard.getRectangleForKey (note);
+            const auto own = difference (note, key);
+
+            for (const auto other : { note - 1, note + 1, note + 10 })
+                EXPECT_LT (4 * own, difference (other, key)) << note << " against " << other;
+        }
     }
 
     TEST (MidiKeyboardWithOverlays, VelocityFromTheHeightOnAKey)

@@ -137,6 +137,24 @@ TEST_F (ComboInWindow, ChoosingAnItemSelectsItReportsOnceAndCloses)
     EXPECT_EQ (changes, 1);
 }
 
+TEST_F (ComboInWindow, AnItemPressedAndHeldStillIsChosenOnItsRelease)
+{
+    for (const int hold : { 400, 1500 })
+    {
+        SCOPED_TRACE (hold);
+        auto& c = makeCombo();
+        ASSERT_NO_FATAL_FAILURE (openByClick());
+
+        mouse->slowClick (mouse->centreOf (*c.items[3]), hold);
+
+        EXPECT_EQ (c.selectedId, 3);
+        EXPECT_EQ (c.selectedText, "Gamma");
+        EXPECT_EQ (changes, 1);
+        EXPECT_TRUE (isClosing());
+        ASSERT_TRUE (settleClosed());
+    }
+}
+
 TEST_F (ComboInWindow, SeparatorAndListBackgroundChooseNothingAndKeepTheListOpen)
 {
     auto& c = makeCombo();

@@ -346,6 +346,18 @@ TEST_F (TvoSlideMenuOnScreen, AnItemWithIdMinusOneReportsItsPosition)
     EXPECT_EQ (reports, std::vector<int> { 3 }) << "separators count";
 }
 
+TEST_F (TvoSlideMenuOnScreen, AnItemWhoseIdIsZeroReportsZero)
+{
+    // 0 is the id of an item whose description gives none.
+    menu->addMenuItem ("Zero", 0, "");
+    ASSERT_NO_FATAL_FAILURE (open());
+    mouse->click (onItem (4));
+
+    EXPECT_EQ (menu->chosenId, 0);
+    ASSERT_TRUE (closes());
+    EXPECT_EQ (reports, std::vector<int> { 0 });
+}
+
 TEST_F (TvoSlideMenuOnScreen, AReleaseOverTheMinusOneItemAfterAPressElsewhereStillCloses)
 {
     ASSERT_NO_FATAL_FAILURE (open());

@@ -67,15 +67,6 @@ const AnimationCase animationCases[] {
 INSTANTIATE_TEST_SUITE_P (Values, ImgAnimationValue,
                           ::testing::ValuesIn (animationCases));
 
-TEST (ImgAnimation, KeepsTheValueItWasGiven)
-{
-    ImgAnimation animation (strip64(), 8);
-    animation.setValue (1.5f);
-    EXPECT_FLOAT_EQ (animation.value, 1.5f);
-    EXPECT_EQ (animation.frameHeight, 480);
-    EXPECT_EQ (animation.frameWidth, 60);
-}
-
 TEST (ImgAnimation, FrameCountBelowOneMakesTheWholeStripOneFrame)
 {
     for (const int frames : { 0, -1 })

@@ -107,11 +107,33 @@ TEST (TvoVuMeter3, GradientsShadeEachBandTowardItsNeighbour)
     m->level = 1.0f;
     const auto image = paint_probe::paint (*m);
 
-    // The green band runs from green at its top-left toward green moved 0.35 toward yellow.
-    EXPECT_TRUE (pixelIs (image, 1, 53, green, 12));
-    const auto farEnd = image.getPixelAt (18, 197);
-    EXPECT_GT (farEnd.getRed(), 40);
-    EXPECT_GT (farEnd.getGreen(), green.getGreen());
+    // Each band (x, y, w, h) runs from its colour at (x, y) to its colour moved 0.35 toward
+    // the next at the point (w, h): red (0, 0, 20, 17.14), yellow (0, 17.14, 20, 34.29),
+    // green (0, 51.43, 20, 200).
+    const auto yRed = 200.0f - 200.0f * 64.0f / 70.0f, yYellow = 200.0f - 200.0f * 52.0f / 70.0f;
+    struct Band { juce::Colour from, toward; juce::Rectangle<float> area; };
+    const Band bands[] = {
+        { red, green, { 0.0f, 0.0f, 20.0f, yRed } },
+        { yellow, red, { 0.0f, yRed, 20.0f, yYellow - yRed } },
+        { green, yellow, { 0.0f, yYellow, 20.0f, 200.0f } },
+    };
+
+    juce::Image expected (juce::Image::ARGB, 20, 200, true);
+    {
+        juce::Graphics g (expected);
+
+        for (const auto& b : bands)
+        {
+            g.setGradientFill (juce::ColourGradient (b.from, b.area.getX(), b.area.getY(),
+                                                     b.from.interpolatedWith (b.toward, 0.35f), b.area.getWidth(), b.area.getHeight(), false));
+            g.fillRect (b.area);
+        }
+    }
+
+    // Inside the outline and clear of the bands' edges.
+    for (const auto p : { juce::Point<int> (3, 4), juce::Point<int> (16, 12), juce::Point<int> (4, 24), juce::Point<int> (15, 45),
+                          juce::Point<int> (2, 60), juce::Point<int> (10, 120), juce::Point<int> (17, 150), juce::Point<int> (18, 197) })
+        EXPECT_TRUE (pixelIs (image, p.x, p.y, expected.getPixelAt (p.x, p.y), 3)) << p.toString();
 }
 
 TEST (TvoVuMeter3, HeldPeakLineLiesOnePixelInsideTheLitPart)

@@ -291,25 +291,29 @@ TEST_F (SlideSelectorInWindow, TheZonesAreTwentyPixelsWideAndOnlyWhereASlideLies
 
     auto& s = place();
 
-    for (const auto& c : cases)
+    // A press held still before its release is a click as much as a quick one.
+    for (const int hold : { 0, 400 })
     {
-        ASSERT_NO_FATAL_FAILURE (settleOnSlide (c.from));
-        changes.clear();
-        clicks.clear();
-
-        mouse->click (at (c.x));
-
-        if (c.to < 0)
+        for (const auto& c : cases)
         {
-            EXPECT_EQ (clicks, std::vector<int> { c.from }) << c.x;
-            EXPECT_TRUE (changes.empty()) << c.x;
-            EXPECT_EQ (s.currentSlide, c.from) << c.x;
-        }
-        else
-        {
-            EXPECT_TRUE (clicks.empty()) << c.x;
-            EXPECT_EQ (changes, std::vector<int> { c.to }) << c.x;
-            EXPECT_EQ (s.currentSlide, c.to) << c.x;
+            ASSERT_NO_FATAL_FAILURE (settleOnSlide (c.from));
+            changes.clear();
+            clicks.clear();
+
+            mouse->slowClick (at (c.x), hold);
+
+            if (c.to < 0)
+            {
+                EXPECT_EQ (clicks, std::vector<int> { c.from }) << c.x << ", held " << hold << " ms";
+                EXPECT_TRUE (changes.empty()) << c.x << ", held " << hold << " ms";
+                EXPECT_EQ (s.currentSlide, c.from) << c.x << ", held " << hold << " ms";
+            }
+            else
+            {
+                EXPECT_TRUE (clicks.empty()) << c.x << ", held " << hold << " ms";
+                EXPECT_EQ (changes, std::vector<int> { c.to }) << c.x << ", held " << hold << " ms";
+                EXPECT_EQ (s.currentSlide, c.to) << c.x << ", held " << hold << " ms";
+            }
         }
     }
 }

@@ -31,24 +31,18 @@ namespace
     }
 }
 
-TEST (ImgRotaryKnob, IsSetUpFromItsStrip)
+TEST (ImgRotaryKnob, AFreshKnobShowsItsFirstFrameWholeAndABlankOneNothing)
 {
+    // Frame 0 over the whole frame, no text box below it.
     const auto knob = makeKnob (false);
-    EXPECT_EQ (knob->numFrames, 64);
-    EXPECT_EQ (knob->frameWidth, 60);
-    EXPECT_EQ (knob->frameHeight, 60);
-    EXPECT_EQ (knob->currentFrame, 0);
-    EXPECT_EQ (knob->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
-    EXPECT_EQ (knob->getTextBoxPosition(), juce::Slider::NoTextBox);
-    EXPECT_EQ (knob->getMouseDragSensitivity(), 128);
-    EXPECT_EQ (knob->dragAxis, TvoLongPressSlider::bothAxes);
-    EXPECT_EQ (knob->getTextFromValue (0.5), "");
+    EXPECT_EQ (paintedFrame (*knob, 5, 5), 0);
+    EXPECT_EQ (paintedFrame (*knob, 30, 55), 0);
+    EXPECT_EQ (paintedFrame (*knob, 55, 30), 0);
 
     ImgRotaryKnob blank (juce::Image(), 5, false, false);
-    EXPECT_EQ (blank.frameWidth, 16);
-    EXPECT_EQ (blank.frameHeight, 16);
-    EXPECT_EQ (blank.getRange(), juce::Range<double> (0.0, 1.0));
     blank.setSize (30, 30);
+    EXPECT_EQ (paintedFrame (blank), -1);
+    blank.setValue (1.0, juce::dontSendNotification);
     EXPECT_EQ (paintedFrame (blank), -1);
 }
 

@@ -36,26 +36,21 @@ namespace
     };
 }
 
-TEST (ImgVerticalSlider, IsSetUpAsAVerticalSliderWithoutPictures)
+TEST (ImgVerticalSlider, WithoutPicturesItDrawsNothingAndItsThumbCastsNoShadowUnlessAsked)
 {
     ImgVerticalSlider slider (true);
-    EXPECT_EQ (slider.getSliderStyle(), juce::Slider::LinearVertical);
-    EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::NoTextBox);
-    EXPECT_FALSE (slider.getSliderSnapsToMousePosition());
-    EXPECT_EQ (slider.getRange(), juce::Range<double> (0.0, 1.0));
-    EXPECT_EQ (slider.dragAxis, TvoLongPressSlider::verticalAxis);
-    EXPECT_TRUE (slider.dragDirectionLock);
-    EXPECT_EQ (slider.thumbShadow.colour.getARGB(), 0x90000000u);
-    EXPECT_EQ (slider.thumbShadow.radius, 4);
-    EXPECT_EQ (slider.thumbShadow.offset, juce::Point<int>());
-    EXPECT_FALSE (slider.thumbShadowEnabled);
-    EXPECT_EQ (slider.getTextFromValue (0.3), "");
 
     // Without pictures it draws nothing and a null picture changes nothing.
     slider.setSize (20, 100);
     slider.setThumbImage ({});
     EXPECT_EQ (slider.thumbTravel, 0);
     EXPECT_EQ (paint_probe::countPixels (paint_probe::paint (slider), [] (juce::Colour c) { return c.getAlpha() != 0; }), 0);
+
+    // A thumb alone: only its own pixels are drawn, at the bottom for the minimum.
+    auto withThumb = makeSlider (30, 100, 10);
+    const auto image = paint_probe::paint (*withThumb);
+    EXPECT_EQ (paint_probe::countPixels (image, [] (juce::Colour c) { return c.getAlpha() != 0; }), 20 * 10);
+    EXPECT_TRUE (pixelIs (image, 10, 95, thumbColour));
 }
 
 TEST (ImgVerticalSlider, MovesItsThumbFromTheBottomToTheTop)

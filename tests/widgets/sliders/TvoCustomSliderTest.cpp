@@ -14,20 +14,31 @@ namespace
     }
 }
 
-TEST (TvoCustomSlider, IsSetUpAsAPlainHorizontalSlider)
+TEST (TvoCustomSlider, NeitherAPressBesideTheThumbNorTheWheelMovesIt)
 {
-    TvoCustomSlider slider (200, 20, true);
-    EXPECT_EQ (slider.getBounds(), juce::Rectangle<int> (0, 0, 200, 20));
-    EXPECT_EQ (slider.colour.getARGB(), 0xFFA0A0A0u);
-    EXPECT_FLOAT_EQ (slider.cornerSize, 6.0f);
-    EXPECT_EQ (slider.getSliderStyle(), juce::Slider::LinearHorizontal);
-    EXPECT_EQ (slider.getTextBoxPosition(), juce::Slider::NoTextBox);
-    EXPECT_FALSE (slider.getSliderSnapsToMousePosition());
-    EXPECT_FALSE (slider.isScrollWheelEnabled());
-    EXPECT_EQ (slider.dragAxis, TvoLongPressSlider::horizontalAxis);
-    EXPECT_TRUE (slider.dragDirectionLock);
-    EXPECT_EQ (slider.findColour (juce::Slider::textBoxOutlineColourId).getARGB(), 0x00000000u);
-    EXPECT_EQ (slider.findColour (juce::Slider::textBoxBackgroundColourId).getARGB(), 0x00000000u);
+    TvoCustomSlider slider (200, 20, false);
+    slider.setRange (0.0, 10.0);
+    slider.setValue (2.0, juce::dontSendNotification);
+
+    const auto event = [&slider] (float x)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { x, 10.0f }, juce::ModifierKeys::leftButtonModifier,
+                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &slider, &slider, now, { x, 10.0f }, now, 1, false);
+    };
+
+    // A press far to the right of the thumb does not make the thumb jump there.
+    slider.mouseDown (event (180.0f));
+    slider.mouseUp (event (180.0f));
+    EXPECT_DOUBLE_EQ (slider.getValue(), 2.0);
+
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 1.0f;
+    slider.mouseWheelMove (event (40.0f), wheel);
+    EXPECT_DOUBLE_EQ (slider.getValue(), 2.0);
+
+    // It draws no text box: the track runs on under where one would be.
+    EXPECT_TRUE (pixelIs (paintAt (slider, 2.0), 150, 10, juce::Colour (0xFF282828)));
 }
 
 TEST (TvoCustomSlider, KeepsATwoPixelGapAroundItsThumbAtBothEnds)

@@ -39,11 +39,15 @@ namespace
     constexpr int size = 100;
 }
 
-TEST (TvoRealisticLED, StartsAsARedLampAtLevelPointFour)
+TEST (TvoRealisticLED, AnUnsetLampIsRedAtFourTenthsOfItsBrightness)
 {
     TvoRealisticLED led;
-    EXPECT_FLOAT_EQ (led.level, 0.4f);
-    EXPECT_EQ (led.ledColour, juce::Colour (0xFFFF0000));
+    led.setSize (size, size);
+    const auto lamp = juce::Colour (0xFFFF0000).withBrightness (0.4f);
+
+    const auto image = render (led);
+    EXPECT_TRUE (colourNear (image, 70, 50, lamp));
+    EXPECT_TRUE (colourNear (image, 79, 50, lamp.darker (0.9f)));
 }
 
 TEST (TvoRealisticLED, DiscsFollowTheWidthOnly)
@@ -119,31 +123,126 @@ TEST (TvoRealisticLED, OffLampIsABlackDiscWithoutGlow)
     EXPECT_EQ (image.getPixelAt (84, 50).getAlpha(), 0);
 }
 
-TEST (TvoRealisticLED, GlowGrowsWithTheLevel)
+namespace
 {
-    const auto glowAlpha = [] (float level, int x, int y)
+    /** The largest difference in any channel between the lamp's picture and the glow
+        alone at a radius, over the pixels outside the rim, where nothing but the glow lies. */
+    int glowDifference (const juce::Image& lamp, int width, juce::Colour colour, int radius)
     {
-        TvoRealisticLED led;
-        led.setSize (size, size);
-        led.level = level;
-        return render (led).getPixelAt (x, y).getAlpha();
+        juce::Image glow (juce::Image::ARGB, lamp.getWidth(), lamp.getHeight(), true);
+
+        {
+            juce::Graphics g (glow);
+            juce::Path disc;
+            const auto w = (float) width;
+            disc.addEllipse (0.2f * w, 0.2f * w, 0.6f * w, 0.6f * w);
+            juce::DropShadow (colour, radius, {}).drawForPath (g, disc);
+        }
+
+        const auto centre = 0.5f * (float) width;
+        const auto outsideRim = 0.3f * (float) width + 3.0f;
+        int worst = 0;
+
+        for (int y = 0; y < lamp.getHeight(); ++y)
+        {
+            for (int x = 0; x < lamp.getWidth(); ++x)
+            {
+                if (juce::Point<float> ((float) x + 0.5f, (float) y + 0.5f).getDistanceFrom ({ centre, centre }) <= outsideRim)
+                    continue;
+
+                const auto a = lamp.getPixelAt (x, y), b = glow.getPixelAt (x, y);
+                worst = juce::jmax (worst, std::abs (a.getAlpha() - b.getAlpha()), std::abs (a.getRed() - b.getRed()),
+                                    juce::jmax (std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue())));
+            }
+        }
+
+        return worst;
+    }
+}
+
+TEST (TvoRealisticLED, TheGlowRadiusIsAQuarterOfTheWidthTimesTheLevelUpToThirtyTwoPixels)
+{
+    struct Case { int width; float level; int radius; };
+    const Case cases[] = {
+        { 100, 1.0f, 25 },
+        { 100, 0.3f, 7 },      // 7.5, whole pixels
+        { 40, 0.5f, 5 },
+        { 128, 1.0f, 32 },     // the widest lamp whose glow is not held
+        { 129, 1.0f, 32 },
+        { 150, 1.0f, 32 },
     };
 
-    // Five pixels outside the rim, and ten.
-    EXPECT_GT (glowAlpha (1.0f, 50, 14), 0);
-    EXPECT_GT (glowAlpha (1.0f, 50, 9), 0);
-    EXPECT_GT (glowAlpha (1.0f, 50, 9), glowAlpha (0.3f, 50, 9));
-    EXPECT_EQ (glowAlpha (0.0f, 50, 9), 0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " pixels at level " + juce::String (c.level));
 
-    // The glow takes the lamp's hue.
+        TvoRealisticLED led;
+        led.setSize (c.width, c.width);
+        led.level = c.level;
+        led.ledColour = juce::Colour (0xFF2080FF);
+        const auto colour = led.ledColour.withBrightness (c.level);
+        const auto lamp = render (led);
+
+        EXPECT_EQ (led.getGlowRadius(), c.radius);
+        EXPECT_LE (glowDifference (lamp, c.width, colour, c.radius), 1);
+        EXPECT_GT (glowDifference (lamp, c.width, colour, c.radius - 1), 1);
+        EXPECT_GT (glowDifference (lamp, c.width, colour, c.radius + 1), 1);
+    }
+}
+
+TEST (TvoRealisticLED, AWideLampGlowsAsFarAsOneWithTheLargestRadius)
+{
+    // A lamp 1000 pixels wide, its rim at 300 pixels from the centre, held to a radius of 32
+    // (a quarter of its width would be 250).
+    constexpr int width = 1000;
+    TvoRealisticLED led;
+    led.setSize (width, width);
+    led.level = 1.0f;
+    EXPECT_EQ (led.getGlowRadius(), TvoRealisticLED::maximumGlowRadius);
+
+    const auto lamp = render (led);
+
+    juce::Image reference (juce::Image::ARGB, width, width, true);
+    {
+        juce::Graphics g (reference);
+        juce::Path disc;
+        disc.addEllipse (200.0f, 200.0f, 600.0f, 600.0f);
+        juce::DropShadow (led.ledColour, TvoRealisticLED::maximumGlowRadius, {}).drawForPath (g, disc);
+    }
+
+    // Along the four axes, beyond the rim: the same fall-off, and nothing past it.
+    const juce::Point<int> directions[] = { { 0, -1 }, { 0, 1 }, { -1, 0 }, { 1, 0 } };
+
+    for (const auto d : directions)
+    {
+        for (const int beyond : { 4, 12, 24, 40, 56 })
+        {
+            const auto p = juce::Point<int> (500, 500) + d * (301 + beyond);
+            EXPECT_NEAR (lamp.getPixelAt (p.x, p.y).getAlpha(), reference.getPixelAt (p.x, p.y).getAlpha(), 16)
+                << beyond << " pixels beyond the rim toward " << d.toString();
+        }
+
+        const auto far = juce::Point<int> (500, 500) + d * (301 + 100);
+        EXPECT_EQ (lamp.getPixelAt (far.x, far.y).getAlpha(), 0) << d.toString();
+    }
+}
+
+TEST (TvoRealisticLED, TheGlowTakesTheLampsHueAndFadesOutsideTheRim)
+{
     TvoRealisticLED led;
     led.setSize (size, size);
     led.level = 1.0f;
     led.ledColour = juce::Colour (0xFF0000FF);
-    const auto glow = render (led).getPixelAt (50, 14);
+    const auto image = render (led);
+
+    const auto glow = image.getPixelAt (50, 14);
+    EXPECT_GT (glow.getAlpha(), 0);
     EXPECT_GT (glow.getBlue(), 0);
     EXPECT_EQ (glow.getRed(), 0);
     EXPECT_EQ (glow.getGreen(), 0);
+
+    // Farther out it is fainter.
+    EXPECT_LT (image.getPixelAt (50, 5).getAlpha(), glow.getAlpha());
 }
 
 TEST (TvoRealisticLED, LevelOutsideTheRangeDrawsAtTheNearerEnd)

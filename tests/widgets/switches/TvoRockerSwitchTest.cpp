@@ -367,20 +367,50 @@ TEST_F (TvoRockerSwitchClicks, PopupClicksAndDisabledSwitchChangeNothing)
     }
 }
 
-TEST_F (TvoRockerSwitchClicks, StateFromCodeShowsAtOnceAfterAClick)
+TEST_F (TvoRockerSwitchClicks, AStateSetWhileTheKnobSlidesIsTheOneItComesToRestOn)
 {
-    // The mouse stays where it clicked; the press must not linger and hide later changes.
-    // A window taking the focus or the pointer leaving would release it as well, so the
-    // release is checked at once, before the loop can deliver either.
+    // The installer's cancel path: a click turns the switch on, and the program turns it
+    // back off while the knob is still on its way, before or after a few ticks.
+    struct Case { const char* name; int ticks; juce::NotificationType notification; };
+    const Case cases[] = {
+        { "at once", 0, juce::dontSendNotification },
+        { "after two ticks", 2, juce::dontSendNotification },
+        { "after four ticks, notifying", 4, juce::sendNotification },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        s.setToggleState (false, juce::dontSendNotification);
+        ASSERT_TRUE (testing_support::pumpUntil ([this] { return ! s.isTimerRunning(); }));
+
+        clickAtCentre();
+        ASSERT_TRUE (s.getToggleState());
+        ASSERT_TRUE (s.isTimerRunning());
+        EXPECT_NE (s.getState(), juce::Button::buttonDown) << "the press must not linger";
+
+        for (int i = 0; i < c.ticks; ++i)
+            s.timerCallback();
+
+        const auto before = knobFraction();
+        s.setToggleState (false, c.notification);
+        EXPECT_FLOAT_EQ (knobFraction(), before) << "the knob turns back from where it is";
+
+        ASSERT_TRUE (testing_support::pumpUntil ([this] { return ! s.isTimerRunning(); }));
+        EXPECT_FALSE (s.getToggleState());
+
+        const auto image = render (s);
+        EXPECT_TRUE (colourNear (image, 20, height / 2, knob)) << "the knob rests on the left";
+        EXPECT_TRUE (colourNear (image, 60, 4, background)) << "the right half is uncovered";
+    }
+
+    // A state set to the one the knob is heading for leaves the slide alone.
     clickAtCentre();
-    EXPECT_NE (s.getState(), juce::Button::buttonDown);
+    s.timerCallback();
+    s.setToggleState (true, juce::dontSendNotification);
+    EXPECT_NEAR (knobFraction(), 2.0f / 9.0f, 1.0e-5f);
     ASSERT_TRUE (testing_support::pumpUntil ([this] { return ! s.isTimerRunning(); }));
-
-    s.setToggleState (false, juce::dontSendNotification);
-
-    EXPECT_FALSE (s.isTimerRunning());
-    EXPECT_FLOAT_EQ (knobFraction(), 0.0f);
-    EXPECT_TRUE (colourNear (render (s), 20, height / 2, knob));
+    EXPECT_TRUE (colourNear (render (s), 60, height / 2, on));
 }
 
 //==============================================================================

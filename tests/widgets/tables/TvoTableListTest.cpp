@@ -271,6 +271,43 @@ TEST (TvoTableList, MobileStyleOwnsAHiddenEditorTintedFromTheBackground)
     EXPECT_EQ (list.getMobileEditor(), nullptr);
 }
 
+TEST (TvoTableList, ATallTableOfThinRowsMakesRowsOnlyForWhatItHolds)
+{
+    TvoTableList list;
+    buildColumns (list);
+    list.setHeaderHeight (headerHeight);
+    list.setRowHeight (2);
+    list.setBounds (0, 0, 400, 3000);
+
+    const auto rowComponents = [&] { return list.table.getViewport()->getViewedComponent()->getNumChildComponents(); };
+    EXPECT_LE (rowComponents(), 4 + TvoTableList::Table::minimumRowsHeld);
+
+    // 1000 rows of 2 pixels fill 2000 of the 2974 pixels below the header.
+    list.numRows = 1000;
+    list.table.updateContent();
+    EXPECT_LE (rowComponents(), 4 + 1000);
+
+    const auto bg = juce::Colours::black;
+    const auto stripe = bg.brighter (0.15f);
+    const auto rowY = [] (int row) { return 2 + headerHeight + 2 * row; };
+
+    auto image = paintOf (list);
+    EXPECT_TRUE (paint_probe::near (image.getPixelAt (200, rowY (998)), stripe, 8));
+    EXPECT_TRUE (paint_probe::near (image.getPixelAt (200, rowY (999)), bg, 8));
+    EXPECT_TRUE (paint_probe::near (image.getPixelAt (200, rowY (1200)), bg, 8)) << "no stripes below the last row";
+    EXPECT_EQ (list.getRowAt ({ 200, rowY (999) }), 999);
+    EXPECT_EQ (list.getRowAt ({ 200, rowY (1200) }), -1);
+
+    // More rows, and the table holds them all.
+    list.numRows = 1400;
+    list.table.updateContent();
+    image = paintOf (list);
+    EXPECT_TRUE (paint_probe::near (image.getPixelAt (200, rowY (1398)), stripe, 8));
+    EXPECT_TRUE (paint_probe::near (image.getPixelAt (200, rowY (1399)), bg, 8));
+    EXPECT_EQ (list.getRowAt ({ 200, rowY (1399) }), 1399);
+    EXPECT_EQ (list.table.getCellComponent (3, 1399) != nullptr, true);
+}
+
 //==============================================================================
 namespace
 {
@@ -397,6 +434,47 @@ TEST_F (TableListOnScreen, APopupClickOnAnEditableCellSelectsItsRowFirst)
 
     EXPECT_EQ (list.table.getSelectedRow(), 2);
     EXPECT_EQ (popupRows, std::vector<int> { 2 });
+}
+
+TEST_F (TableListOnScreen, PressesHeldStillAreClicksAndPressesThatMovedAreNot)
+{
+    // Held still for a second before the release: a click all the same.
+    window->down (onCell (3, 5));
+    window->separate();
+    window->up (onCell (3, 5));
+    EXPECT_EQ (list.table.getSelectedRow(), 5);
+
+    window->separate();
+    window->down (onCell (3, 2), juce::ModifierKeys::rightButtonModifier);
+    window->separate();
+    window->up (onCell (3, 2));
+    EXPECT_EQ (list.table.getSelectedRow(), 2);
+    EXPECT_EQ (popupRows, std::vector<int> { 2 });
+
+    // Popup presses that moved before their release, quickly or slowly, pop nothing up
+    // and select nothing.
+    struct Case { const char* name; juce::ModifierKeys buttons, keys; bool slow; };
+    const Case cases[] = {
+        { "right button", juce::ModifierKeys::rightButtonModifier, {}, false },
+        { "right button, slowly", juce::ModifierKeys::rightButtonModifier, {}, true },
+        { "ctrl", juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::ctrlModifier, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        window->separate();
+        window->down (onCell (3, 6), c.buttons, c.keys);
+
+        if (c.slow)
+            window->separate();
+
+        window->drag (onCell (3, 6, 40));
+        window->up (onCell (3, 6, 40));
+
+        EXPECT_EQ (popupRows, std::vector<int> { 2 });
+        EXPECT_EQ (list.table.getSelectedRow(), 2);
+    }
 }
 
 TEST_F (TableListOnScreen, ADoubleClickEditsTheCellInPlace)

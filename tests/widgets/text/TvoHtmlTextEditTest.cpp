@@ -449,6 +449,29 @@ TEST_F (TvoHtmlTextEditMouse, AWebLinkReachesTheBrowserUnchangedThroughNoShell)
     EXPECT_FALSE (marker.exists());
 }
 
+TEST_F (TvoHtmlTextEditMouse, WithLinkTipsOffAWebLinkShowsTheHandButNoAddressStrip)
+{
+    TvoHtmlTextEdit view;
+    view.setBounds (0, 0, 400, 200);
+    view.showLinkTips = false;
+    view.appendHtml ("before <a href=\"https://example.invalid/page\">web link</a> after");
+
+    MouseDriver mouse (view);
+    mouse.move (centreOf (view, 9));
+
+    EXPECT_EQ (view.getEditor().getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    EXPECT_FALSE (view.isLinkTipVisible());
+
+    const auto image = view.createComponentSnapshot (view.getLocalBounds());
+    int beige = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            beige += testing_support::colourNear (image, x, y, juce::Colour (0xFFF5F5DC)) ? 1 : 0;
+
+    EXPECT_EQ (beige, 0) << "no address strip is drawn";
+}
+
 TEST_F (TvoHtmlTextEditMouse, OtherLinksGoToTheCallback)
 {
     testing_support::RecordingProgram xdgOpen ("xdg-open");
