@@ -53,8 +53,7 @@ MainComponent::MainComponent (const juce::StringArray& commandLineArguments)
     if (commandLineArguments.size() > 0 && commandLineArguments[0].isNotEmpty())
         autoProduct = commandLineArguments[0];
 
-    settingsFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName()
-                   + "/Tarvello/Fetchwright/";
+    settingsFolder = Platform::getUserApplicationDataFolder().getFullPathName() + "/Tarvello/Fetchwright/";
     settings = SettingsFile::open (makeSettingsOptions (settingsFolder));
     settings->save();
 
@@ -209,7 +208,7 @@ void MainComponent::chooseDownloadFolder()
     }
 
     folderChooser = std::make_unique<juce::FileChooser> ("Select Destination Directory",
-                                                         juce::File::getSpecialLocation (juce::File::userDesktopDirectory),
+                                                         Platform::getUserDesktopFolder(),
                                                          juce::String(), true, false, this);
 
     folderChooser->launchAsync (juce::FileBrowserComponent::canSelectDirectories,

@@ -57,6 +57,20 @@ public:
     static juce::Array<juce::File> getApplicationRoots();
 
     //==============================================================================
+    /** The user's application-data folder (~/.config), found as JUCE finds it, through
+        the desktop's folder list ~/.config/user-dirs.dirs; but that list is read only
+        when it is a regular file of at most maximumFolderListSize bytes. JUCE reads it
+        whole whatever it is: a link to /dev/zero grows the memory without end, and a
+        FIFO holds the start for good. */
+    static juce::File getUserApplicationDataFolder();
+
+    /** The user's desktop folder (~/Desktop), found the same way. */
+    static juce::File getUserDesktopFolder();
+
+    /** A larger desktop folder list is not read (it holds a few lines). */
+    static constexpr int maximumFolderListSize = 64 * 1024;
+
+    //==============================================================================
     /** The name of the program that hands a package to the system's installer
         ("open" on macOS, "xdg-open" here). */
     static juce::String getInstallerLauncher();

@@ -13,6 +13,10 @@
 #include <chrono>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using testing_support::ScopedEnvironmentVariable;
 using testing_support::TemporaryFolder;
 
@@ -263,6 +267,105 @@ TEST_F (MainComponentTest, AnUnreadableSettingsFileIsSetAsideAndTheDefaultsApply
     ASSERT_NE (written, nullptr);
     EXPECT_EQ (written->getTagName(), "PROPERTIES");
     EXPECT_EQ (written->getNumChildElements(), 0);
+}
+
+namespace
+{
+    /** Once its time is up, opens each FIFO for writing, again and again until it is
+        destroyed: a reader waiting in open() for one of them then gets past it (and reads
+        an empty file), so that a start that waits on a FIFO ends and fails by name
+        instead of hanging. */
+    class FifoWatchdog final
+    {
+    public:
+        FifoWatchdog (juce::Array<juce::File> fifosToOpen, int afterMs)
+            : fifos (std::move (fifosToOpen)),
+              thread ([this, afterMs]
+              {
+                  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (afterMs);
+
+                  while (! stop && std::chrono::steady_clock::now() < deadline)
+                      std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+                  while (! stop)
+                  {
+                      for (const auto& fifo : fifos)
+                      {
+                          const auto fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+
+                          if (fd >= 0)
+                          {
+                              ++stepsIn;
+                              ::close (fd);
+                          }
+                      }
+
+                      std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                  }
+              })
+        {
+        }
+
+        ~FifoWatchdog()
+        {
+            stop = true;
+            thread.join();
+        }
+
+        /** How often a reader was found waiting on a FIFO and let through. */
+        int getStepsIn() const noexcept { return stepsIn; }
+
+    private:
+        juce::Array<juce::File> fifos;
+        std::atomic<bool> stop { false };
+        std::atomic<int> stepsIn { 0 };
+        std::thread thread;
+    };
+}
+
+TEST_F (MainComponentTest, FifosInPlaceOfTheFilesReadAtStartAreSetAsideWithoutWaiting)
+{
+    const auto bundles = applications.getFolder();
+    const auto pendingDeletions = settingsFile().getSiblingFile (DownloadCleanUp::recordFileName);
+    const juce::Array<juce::File> fifos {
+        settingsFile(),
+        pendingDeletions,
+        bundles.getChildFile ("Tvo Pipe.app/Contents/Info.plist"),
+        home.getChildFile (".config/user-dirs.dirs"),
+    };
+
+    for (const auto& fifo : fifos)
+    {
+        fifo.getParentDirectory().createDirectory();
+        ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0) << fifo.getFullPathName();
+    }
+
+    // A readable bundle beside the FIFO shows that the scan went on past it.
+    bundles.getChildFile ("Tvo Synth.app/Contents").createDirectory();
+    bundles.getChildFile ("Tvo Synth.app/Contents/Info.plist").replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>CFBundleName</key><string>Synth</string><key>CFBundleShortVersionString</key><string>1.2</string>"
+        "<key>CFBundleIdentifier</key><string>com.tarvello.synth</string></dict></plist>");
+
+    std::unique_ptr<MainComponent> main;
+
+    {
+        const FifoWatchdog watchdog (fifos, 10000);
+        main = std::make_unique<MainComponent> (juce::StringArray {});
+        EXPECT_EQ (watchdog.getStepsIn(), 0) << "the start waited on a FIFO until the watchdog opened it";
+    }
+
+    EXPECT_EQ (main->getSettingsFile(), settingsFile());
+    EXPECT_EQ (main->getDownloadFolder(), temporaryFolder());
+
+    ASSERT_EQ (main->getInstalledApps().size(), 1);
+    EXPECT_EQ (main->getInstalledApps()[0].name, "Synth");
+
+    // The settings FIFO is set aside like any unreadable settings file; a fresh file takes its place.
+    const auto aside = settingsFile().getSiblingFile ("Fetchwright.globals.unreadable");
+    struct stat info {};
+    EXPECT_TRUE (::lstat (aside.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode));
+    EXPECT_TRUE (::lstat (settingsFile().getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode));
 }
 
 //==============================================================================

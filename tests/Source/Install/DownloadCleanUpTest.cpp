@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 using testing_support::TemporaryFolder;
 
 namespace
@@ -159,6 +161,7 @@ TEST_F (DownloadCleanUpTest, AHostileRecordIsReadAsEmptyWithoutHangingTheStart)
           [&] (const juce::File& f) { f.replaceWithText ("<PENDINGDELETIONS>" + entry (1) + "<?x?>t</PENDINGDELETIONS>"); } },
         { "beyond the size limit", [&] (const juce::File& f) { f.replaceWithText ("<PENDINGDELETIONS>" + large + "</PENDINGDELETIONS>"); } },
         { "a link to a device without end", [] (const juce::File& f) { juce::File ("/dev/zero").createSymbolicLink (f, true); } },
+        { "a FIFO", [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); } },
     };
 
     for (const auto& c : cases)
