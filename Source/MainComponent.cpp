@@ -6,6 +6,7 @@
 #include "Catalogue/ProductListBuilder.h"
 #include "Install/InstallerLauncher.h"
 #include "Network/AsyncHttpStringGet.h"
+#include "Network/DownloadFolder.h"
 #include "Platform/FontListWarmUp.h"
 #include "Platform/Platform.h"
 #include "Platform/StartupTrace.h"
@@ -95,7 +96,7 @@ MainComponent::MainComponent (const juce::StringArray& commandLineArguments)
     downloadFolder = getTemporaryFolder();
     SettingsFile::reload (*settings);
 
-    const auto savedFolder = GetGlobalOption (downloadFolderKey, {});
+    const auto savedFolder = DownloadFolder::fromSavedValue (GetGlobalOption (downloadFolderKey, {}));
 
     // In unattended mode the saved folder is never used.
     if (savedFolder.isNotEmpty() && autoProduct.isEmpty())
@@ -316,7 +317,7 @@ void MainComponent::DownloadCompleted (const FinishedDownload& download)
 
 juce::String MainComponent::getTemporaryFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+    return DownloadFolder::getTemporaryFolder();
 }
 
 juce::String MainComponent::GetGlobalOption (const juce::String& key, const juce::String& defaultValue)

@@ -178,6 +178,17 @@ juce::Array<juce::File> Platform::getApplicationRoots()
 }
 
 //==============================================================================
+juce::File Platform::getTemporaryFolder()
+{
+    // Not trimmed: a folder's name may end in a blank.
+    const auto setting = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+
+    if (setting.startsWithChar ('/'))
+        return juce::File (setting);
+
+    return juce::File ("/tmp");
+}
+
 juce::File Platform::getUserApplicationDataFolder()
 {
     return findListedUserFolder ("XDG_CONFIG_HOME", ".config");

@@ -57,6 +57,11 @@ public:
     static juce::Array<juce::File> getApplicationRoots();
 
     //==============================================================================
+    /** The system's temporary folder: the one TMPDIR names, or /tmp when TMPDIR is not
+        set, empty or not an absolute path. JUCE takes an empty TMPDIR for a folder
+        without a name and a relative one against the working folder. */
+    static juce::File getTemporaryFolder();
+
     /** The user's application-data folder (~/.config), found as JUCE finds it, through
         the desktop's folder list ~/.config/user-dirs.dirs; but that list is read only
         when it is a regular file of at most maximumFolderListSize bytes. JUCE reads it

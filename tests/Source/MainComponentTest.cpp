@@ -741,6 +741,63 @@ TEST_F (MainComponentCatalogueTest, ClosingDuringAnUnpackStopsItAndLaunchesNothi
     EXPECT_FALSE (folder.getChildFile ("payload.bin").exists());
 }
 
+TEST_F (MainComponentCatalogueTest, ARelativeSavedFolderOrAnEmptyTemporarySettingStillDownloadsIntoTheTemporaryFolder)
+{
+    const testing_support::RecordingProgram xdgOpen ("xdg-open");
+    const TemporaryFolder temporary;
+    const auto name = "notes-" + juce::Uuid().toString() + ".txt";
+    const auto body = LoopbackHttpServer::makeBody (3000);
+    server.setReply ("/files/" + name, LoopbackHttpServer::Reply::ok (body));
+    serveCatalogue (LoopbackHttpServer::Reply::text ("<Downloads BaseURL=\"" + server.getUrl ("/files/") + "\">"
+                                                     "<File DIDN=\"1\" CAT=\"5\" Mac=\"1\" FileURL=\"" + name + "\">Notes</File></Downloads>"));
+
+    struct Case
+    {
+        const char* what;
+        juce::String savedFolder;               // empty: none saved
+        std::optional<juce::String> tmpdir;
+        juce::File expectedFolder;
+    };
+
+    const Case cases[] = {
+        { "a relative saved folder", "Downloads/", temporary.getFolder().getFullPathName(), temporary.getFolder() },
+        { "a saved folder of blanks", "  ", temporary.getFolder().getFullPathName(), temporary.getFolder() },
+        { "an empty TMPDIR", {}, juce::String(), juce::File ("/tmp") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        settingsFile().deleteFile();
+
+        if (c.savedFolder.isNotEmpty())
+            saveDownloadFolder (c.savedFolder);
+
+        const ScopedEnvironmentVariable tmpdir ("TMPDIR", c.tmpdir);
+        const auto callsBefore = xdgOpen.getCalls().size();
+        const auto target = c.expectedFolder.getChildFile (name);
+
+        MainComponent main (juce::StringArray {});
+        EXPECT_EQ (main.getDownloadFolder(), c.expectedFolder.getFullPathName());
+        EXPECT_EQ (labelText (main, "lbl_CustomPath"), MainComponent::temporaryFolderText);
+        EXPECT_FALSE (customPathSwitch (main)->getToggleState());
+
+        ASSERT_TRUE (waitForTheReply (main));
+        main.StartDownload (0);
+
+        EXPECT_TRUE (xdgOpen.waitForCalls (callsBefore + 1, 10000))
+            << main.getDialog()->title << ": " << main.getDialog()->text;
+        juce::MemoryBlock onDisk;
+        EXPECT_TRUE (target.loadFileAsData (onDisk) && onDisk == body);
+        target.deleteFile();
+
+        if (c.savedFolder.isNotEmpty())
+        {
+            EXPECT_EQ (savedDownloadFolder(), c.savedFolder) << "the saved value stays as it was";
+        }
+    }
+}
+
 TEST_F (MainComponentTest, AChosenFolderIsShownUsedAndSaved)
 {
     TemporaryFolder chosen;

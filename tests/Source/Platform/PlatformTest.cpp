@@ -73,6 +73,28 @@ TEST (Platform, ApplicationRoots)
     }
 }
 
+TEST (Platform, TemporaryFolder)
+{
+    const TemporaryFolder file;
+    const auto notAFolder = file.getChildFile ("file");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+
+    const std::pair<std::optional<juce::String>, juce::String> cases[] = {
+        { std::nullopt, "/tmp" },
+        { juce::String(), "/tmp" },
+        { juce::String ("relative/tmp"), "/tmp" },
+        { juce::String ("/var/tmp/"), "/var/tmp" },
+        // Named as it is: a download there says what is wrong with it.
+        { notAFolder.getFullPathName(), notAFolder.getFullPathName() },
+    };
+
+    for (const auto& [setting, expected] : cases)
+    {
+        const ScopedEnvironmentVariable tmpdir ("TMPDIR", setting);
+        EXPECT_EQ (Platform::getTemporaryFolder().getFullPathName(), expected) << setting.value_or ("(unset)");
+    }
+}
+
 TEST (Platform, UserFoldersComeFromTheDesktopsFolderListWhenItIsAPlainFile)
 {
     const TemporaryFolder home;
