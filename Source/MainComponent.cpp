@@ -310,6 +310,9 @@ void MainComponent::DownloadCompleted (const FinishedDownload& download)
         });
     }
 
+    if (outcome.action == InstallerLauncher::Action::stoppedForShutdown)
+        installerWatch->keepUnlaunched (download.file, download.inTemporaryFolder);
+
     if (outcome.quitNow)
         if (auto* app = juce::JUCEApplication::getInstance())
             app->systemRequestedQuit();

@@ -739,6 +739,11 @@ TEST_F (MainComponentCatalogueTest, ClosingDuringAnUnpackStopsItAndLaunchesNothi
     EXPECT_TRUE (xdgOpen.getCalls().isEmpty()) << "no installer, no folder shown after the window has gone";
     EXPECT_TRUE (temporary.getChildFile ("big.zip").existsAsFile()) << "a stopped unpack keeps its archive";
     EXPECT_FALSE (folder.getChildFile ("payload.bin").exists());
+
+    // Nothing will launch it any more: it is deleted at a later start like any other
+    // temporary download, rather than left in the temporary folder for good.
+    const DownloadCleanUp record (settingsFile().getSiblingFile (DownloadCleanUp::recordFileName), temporary.getFolder());
+    EXPECT_TRUE (record.getPending().contains (temporary.getChildFile ("big.zip")));
 }
 
 TEST_F (MainComponentCatalogueTest, ARelativeSavedFolderOrAnEmptyTemporarySettingStillDownloadsIntoTheTemporaryFolder)

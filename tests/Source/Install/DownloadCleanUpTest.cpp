@@ -232,6 +232,29 @@ TEST_F (DownloadCleanUpTest, TheWatchEndsWithTheLauncherAndRecordsOnlyTemporaryD
     }
 }
 
+TEST_F (DownloadCleanUpTest, ClosingWhileTheLauncherRunsOrBeforeItStartsStillRecordsTheTemporaryDownload)
+{
+    const auto watched = download (temporary, "watched.pkg");
+    const auto unlaunched = download (temporary, "unlaunched.pkg");
+    const auto chosen = download (custom, "chosen.pkg");
+
+    {
+        InstallerWatch watch (cleanUp);
+        watch.watch (startSleeping ("2"), watched, true, {});
+        ASSERT_EQ (watch.tick(), InstallerWatch::Tick::running);
+
+        // The close came before the hand-over: nothing was launched.
+        watch.keepUnlaunched (unlaunched, true);
+        watch.keepUnlaunched (chosen, false);
+    }
+
+    const auto pending = cleanUp.getPending();
+    EXPECT_TRUE (pending.contains (watched)) << "the close ended the watch before the launcher";
+    EXPECT_TRUE (pending.contains (unlaunched));
+    EXPECT_FALSE (pending.contains (chosen)) << "a download into a chosen folder is never deleted";
+    EXPECT_TRUE (watched.existsAsFile() && unlaunched.existsAsFile());
+}
+
 TEST_F (DownloadCleanUpTest, ALauncherThatNeverRanEndsAtTheFirstTick)
 {
     const auto package = download (temporary, "setup.pkg");
