@@ -803,6 +803,28 @@ TEST_F (MainComponentCatalogueTest, ARelativeSavedFolderOrAnEmptyTemporarySettin
     }
 }
 
+TEST_F (MainComponentCatalogueTest, ATemporarySettingNamingAFileIsCalledAFile)
+{
+    const TemporaryFolder sandbox;
+    const auto notAFolder = sandbox.getChildFile ("tmp");
+    ASSERT_TRUE (notAFolder.replaceWithText ("a file"));
+    const ScopedEnvironmentVariable tmpdir ("TMPDIR", notAFolder.getFullPathName());
+
+    server.setReply ("/files/setup.pkg", LoopbackHttpServer::Reply::ok (LoopbackHttpServer::makeBody (1000)));
+    serveCatalogue (LoopbackHttpServer::Reply::text ("<Downloads BaseURL=\"" + server.getUrl ("/files/") + "\">"
+                                                     "<File DIDN=\"1\" CAT=\"5\" Mac=\"1\" FileURL=\"setup.pkg\">Setup</File></Downloads>"));
+
+    MainComponent main (juce::StringArray {});
+    EXPECT_EQ (main.getDownloadFolder(), notAFolder.getFullPathName());
+    ASSERT_TRUE (waitForTheReply (main));
+    main.StartDownload (0);
+
+    EXPECT_EQ (main.getDialog()->title, "DOWNLOAD ERROR");
+    EXPECT_EQ (main.getDialog()->text, "ERROR: The download folder is a file, not a folder.");
+    EXPECT_EQ (notAFolder.loadFileAsString(), "a file");
+    EXPECT_FALSE (server.getRequests().contains ("/files/setup.pkg"));
+}
+
 TEST_F (MainComponentTest, AChosenFolderIsShownUsedAndSaved)
 {
     TemporaryFolder chosen;
