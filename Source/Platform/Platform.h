@@ -6,9 +6,9 @@
 
 /**
     Everything the program takes from the operating system beyond JUCE: which platform
-    the catalogue's rules see, where installed applications live, how packages,
-    documents, folders and web pages are handed to the system, and the maker's
-    addresses.
+    the catalogue's rules see, where installed applications, temporary files and the
+    user's settings live, how packages, documents, folders and web pages are handed to
+    the system, and the maker's addresses.
 
     The program was made for macOS. On other systems this class stands in for what
     macOS provides, and environment settings point it at test folders and servers:
