@@ -6,6 +6,7 @@
 #include "Catalogue/ProductListBuilder.h"
 #include "Install/InstallerLauncher.h"
 #include "Network/AsyncHttpStringGet.h"
+#include "Network/DownloadFolder.h"
 #include "Platform/Platform.h"
 #include "Platform/StartupTrace.h"
 #include "Screens/ProductTilePlacer.h"
@@ -52,8 +53,7 @@ MainComponent::MainComponent (const juce::StringArray& commandLineArguments)
     if (commandLineArguments.size() > 0 && commandLineArguments[0].isNotEmpty())
         autoProduct = commandLineArguments[0];
 
-    settingsFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getFullPathName()
-                   + "/Tarvello/Fetchwright/";
+    settingsFolder = Platform::getUserApplicationDataFolder().getFullPathName() + "/Tarvello/Fetchwright/";
     settings = SettingsFile::open (makeSettingsOptions (settingsFolder));
     settings->save();
 
@@ -92,7 +92,7 @@ MainComponent::MainComponent (const juce::StringArray& commandLineArguments)
     downloadFolder = getTemporaryFolder();
     SettingsFile::reload (*settings);
 
-    const auto savedFolder = GetGlobalOption (downloadFolderKey, {});
+    const auto savedFolder = DownloadFolder::fromSavedValue (GetGlobalOption (downloadFolderKey, {}));
 
     // In unattended mode the saved folder is never used.
     if (savedFolder.isNotEmpty() && autoProduct.isEmpty())
@@ -205,7 +205,7 @@ void MainComponent::chooseDownloadFolder()
     }
 
     folderChooser = std::make_unique<juce::FileChooser> ("Select Destination Directory",
-                                                         juce::File::getSpecialLocation (juce::File::userDesktopDirectory),
+                                                         Platform::getUserDesktopFolder(),
                                                          juce::String(), true, false, this);
 
     folderChooser->launchAsync (juce::FileBrowserComponent::canSelectDirectories,
@@ -306,6 +306,9 @@ void MainComponent::DownloadCompleted (const FinishedDownload& download)
         });
     }
 
+    if (outcome.action == InstallerLauncher::Action::stoppedForShutdown)
+        installerWatch->keepUnlaunched (download.file, download.inTemporaryFolder);
+
     if (outcome.quitNow)
         if (auto* app = juce::JUCEApplication::getInstance())
             app->systemRequestedQuit();
@@ -313,7 +316,7 @@ void MainComponent::DownloadCompleted (const FinishedDownload& download)
 
 juce::String MainComponent::getTemporaryFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+    return DownloadFolder::getTemporaryFolder();
 }
 
 juce::String MainComponent::GetGlobalOption (const juce::String& key, const juce::String& defaultValue)

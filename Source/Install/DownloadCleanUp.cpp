@@ -58,7 +58,7 @@ DownloadCleanUp::DownloadCleanUp (juce::File record, juce::File temporary, juce:
 bool DownloadCleanUp::isTemporaryDownload (const juce::String& downloadFolder, const juce::String& downloadedFilePath)
 {
     return downloadedFilePath.isNotEmpty()
-        && downloadFolder == juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName();
+        && downloadFolder == Platform::getTemporaryFolder().getFullPathName();
 }
 
 bool DownloadCleanUp::isDeletable (const juce::File& file) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Platform.h"
+
 #include <juce_core/juce_core.h>
 
 /**
@@ -26,11 +28,12 @@ public:
         @param gracePeriod      how long a recorded download is kept at least
     */
     DownloadCleanUp (juce::File recordFile,
-                     juce::File temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory),
+                     juce::File temporaryFolder = Platform::getTemporaryFolder(),
                      juce::RelativeTime gracePeriod = juce::RelativeTime::hours (1.0));
 
     /** True when the download counts as temporary: the download folder is, as exact
-        text, the full path of JUCE's temporary folder, and the file's path is not
+        text, the full path of the temporary folder (Platform::getTemporaryFolder), and
+        the file's path is not
         empty. A folder the user chose never counts, nor does the temporary folder
         written with a trailing "/" or reached through a link. */
     static bool isTemporaryDownload (const juce::String& downloadFolder, const juce::String& downloadedFilePath);

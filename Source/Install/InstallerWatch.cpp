@@ -7,9 +7,19 @@ InstallerWatch::InstallerWatch (DownloadCleanUp& c)
 
 InstallerWatch::~InstallerWatch()
 {
-    // ChildProcess's destructor leaves the process running.
     const juce::ScopedLock sl (lock);
+
+    if (watching)
+        finish();
+
+    // ChildProcess's destructor leaves the process running.
     process.reset();
+}
+
+void InstallerWatch::keepUnlaunched (const juce::File& downloadFile, bool downloadIsTemporary)
+{
+    if (downloadIsTemporary && downloadFile.existsAsFile())
+        cleanUp.schedule (downloadFile);
 }
 
 void InstallerWatch::watch (std::unique_ptr<juce::ChildProcess> launcher,

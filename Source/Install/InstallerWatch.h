@@ -13,14 +13,17 @@
     the program should quit.
 
     A new watch replaces the previous one: the previous launcher is let go without being
-    stopped, and its download is handed to the clean-up at once.
+    stopped, and its download is handed to the clean-up at once; so does the end of the
+    watch itself when the program closes.
 */
 class InstallerWatch final
 {
 public:
     explicit InstallerWatch (DownloadCleanUp& cleanUp);
 
-    /** Lets a launcher still running go on; it is not stopped. */
+    /** Lets a launcher still running go on; it is not stopped. Its download is handed
+        to the clean-up all the same, as when the launcher ends: the program is closing,
+        and no later tick will. */
     ~InstallerWatch();
 
     /** Starts watching a launcher, from any thread. A null launcher (one that could not
@@ -38,6 +41,11 @@ public:
                 const juce::File& download,
                 bool downloadIsTemporary,
                 const juce::String& autoProduct);
+
+    /** A download that was never handed to a launcher because the program began to
+        close: it is handed to the clean-up when it is temporary, so that it does not
+        stay in the temporary folder for good. Any thread. */
+    void keepUnlaunched (const juce::File& download, bool downloadIsTemporary);
 
     /** What a tick found. */
     enum class Tick

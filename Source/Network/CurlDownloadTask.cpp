@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace
@@ -43,6 +46,18 @@ namespace
         }
 
         return -1;
+    }
+
+    /** True when the process may remove or replace other users' files in sticky folders. */
+    bool overridesStickyFolders()
+    {
+        __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+        __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] {};
+
+        if (::syscall (SYS_capget, &header, data) != 0)
+            return ::geteuid() == 0;
+
+        return (data[CAP_TO_INDEX (CAP_FOWNER)].effective & CAP_TO_MASK (CAP_FOWNER)) != 0;
     }
 
     /** Returns 0, or the errno of the write that failed. */
@@ -85,6 +100,20 @@ CurlDownloadTask::Failure CurlDownloadTask::classifyFileError (int errorNumber)
         case ENOTDIR:       return Failure::folderMissing;
         default:            return Failure::writeError;
     }
+}
+
+bool CurlDownloadTask::isSomeoneElsesFile (const juce::File& target)
+{
+    struct stat folder {}, file {};
+
+    if (::stat (target.getParentDirectory().getFullPathName().toRawUTF8(), &folder) != 0
+        || (folder.st_mode & S_ISVTX) == 0
+        || ::lstat (target.getFullPathName().toRawUTF8(), &file) != 0)
+        return false;
+
+    // The rename that puts the file in place replaces the name itself, a link included.
+    const auto user = ::geteuid();
+    return file.st_uid != user && folder.st_uid != user && ! overridesStickyFolders();
 }
 
 juce::String CurlDownloadTask::makeTemporaryName (const juce::String& targetName, const juce::String& unique, int nameLimit)
@@ -135,7 +164,11 @@ std::unique_ptr<juce::URL::DownloadTask> CurlDownloadTask::downloadToFile (const
         return fail (Failure::targetIsFolder);
 
     if (! folder.isDirectory())
-        return fail (Failure::folderMissing);
+        return fail (folder.exists() ? Failure::folderIsAFile : Failure::folderMissing);
+
+    // Found before anything is fetched: the final rename would be refused.
+    if (isSomeoneElsesFile (targetLocation))
+        return fail (Failure::someoneElsesFile);
 
     juce::File temporary;
     const auto descriptor = createTemporaryFile (targetLocation, temporary);
@@ -274,7 +307,10 @@ void CurlDownloadTask::run()
     if (success && ::rename (temporaryFile.getFullPathName().toRawUTF8(),
                              targetLocation.getFullPathName().toRawUTF8()) != 0)
     {
-        why = classifyFileError (errno);
+        const auto renameError = errno;
+        why = (renameError == EPERM || renameError == EACCES) && isSomeoneElsesFile (targetLocation)
+                ? Failure::someoneElsesFile
+                : classifyFileError (renameError);
         success = false;
     }
 

@@ -22,7 +22,8 @@
     leaves an earlier file of the target's name exactly as it was.
 
     - No task (nullptr): the target name is not usable (DownloadFileName::isUsable), too
-      long, or a folder's, the download folder is missing, the temporary file could not be
+      long, a folder's or another user's file in a shared folder, the download folder is
+      missing or no folder, the temporary file could not be
       created, the server could not be reached, refused its certificate, redirected too
       often, or sent no headers in time. The failure out-parameter says which.
     - A task whose statusCode() is not 200: nothing was written, the task has already
@@ -56,6 +57,8 @@ public:
         nameTooLong,      ///< longer than the download folder's file system allows
         targetIsFolder,   ///< a folder has the target's name
         folderMissing,    ///< the download folder does not exist
+        folderIsAFile,    ///< the download folder's path names something that is not a folder
+        someoneElsesFile, ///< a shared (sticky) folder holds a file of the target's name that another user owns
         cannotWrite,      ///< the folder or the file refused writing (permissions, read-only)
         diskFull,         ///< no space left on the disk, or the quota is used up
         writeError,       ///< any other local error writing the file
@@ -64,6 +67,12 @@ public:
 
     /** The failure for a local file operation's errno. */
     static Failure classifyFileError (int errorNumber);
+
+    /** True when the target cannot be replaced because it is another user's: its folder
+        is sticky, as a shared temporary folder is, and neither the target nor the folder
+        belongs to this process's user, who has no right to override that. The folder
+        may be writable all the same. */
+    static bool isSomeoneElsesFile (const juce::File& target);
 
     /** Writes to the temporary file, as ::write does (bytes written, or -1 with errno
         set). Empty means ::write; a test stands a failing one in. */

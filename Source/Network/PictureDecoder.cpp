@@ -25,6 +25,22 @@ namespace
         return width > 0 && height > 0 && width <= PictureDecoder::maxSide && height <= PictureDecoder::maxSide;
     }
 
+    /** Turns a line of CMYK pixels, as CMYK JPEG pictures store them (inverted: 255 is no
+        ink, the way Adobe's programs write them and every viewer reads them), into
+        opaque ARGB pixels in place, without colour management: each of red, green and
+        blue is its colour's value scaled by the black's. */
+    void cmykToArgb (juce::uint8* line, int width)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            auto* p = line + 4 * x;
+            const auto c = p[0], m = p[1], y = p[2], k = p[3];
+            const auto scaled = [k] (juce::uint8 v) { return (juce::uint8) ((v * k + 127) / 255); };
+
+            reinterpret_cast<juce::PixelARGB*> (p)->setARGB (0xff, scaled (c), scaled (m), scaled (y));
+        }
+    }
+
     juce::Image makeImage (int width, int height)
     {
         // A software image: pictures are decoded and drawn on worker threads.
@@ -121,10 +137,20 @@ juce::Image PictureDecoder::decodeJpeg (const void* data, size_t size)
         // small file cannot keep the worker busy for minutes.
         constexpr int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
 
-        if (bitmap.pixelStride != 4
-            || tjDecompress2 (decompressor.get(), bytes, (unsigned long) size, bitmap.data,
-                              width, bitmap.lineStride, height, TJPF_BGRA, flags) != 0)
+        if (bitmap.pixelStride != 4)
             return {};
+
+        // libjpeg-turbo gives the pixels of a CMYK picture only as CMYK, in the same
+        // four bytes a pixel; they are turned into RGB in place.
+        const auto isCmyk = colourspace == TJCS_CMYK || colourspace == TJCS_YCCK;
+
+        if (tjDecompress2 (decompressor.get(), bytes, (unsigned long) size, bitmap.data,
+                           width, bitmap.lineStride, height, isCmyk ? TJPF_CMYK : TJPF_BGRA, flags) != 0)
+            return {};
+
+        if (isCmyk)
+            for (int y = 0; y < bitmap.height; ++y)
+                cmykToArgb (bitmap.getLinePointer (y), bitmap.width);
     }
 
     return image;

@@ -17,6 +17,10 @@
     warnings count as errors), a GIF or any other format, and a picture larger than that
     give a null image; so does a progressive JPEG with an unreasonable number of scans.
 
+    A CMYK (or YCCK) JPEG, which libjpeg-turbo decodes only into CMYK pixels, is turned
+    into RGB by the plain formula without colour management, reading its pixels the way
+    Adobe's programs write them (255 is no ink).
+
     The result is an ARGB software image (premultiplied, as JUCE's are): decoding runs on
     worker threads. Safe to call on any thread.
 */

@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "RegularFileReader.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <mutex>
@@ -62,6 +64,35 @@ namespace
     };
 
     JUCE_IMPLEMENT_SINGLETON (HelperProcesses)
+
+    /** The folder of one XDG key of the desktop's folder list, as JUCE reads it: the
+        first line that begins with the key and names a folder, with $HOME replaced. */
+    juce::File findListedUserFolder (const char* key, const char* fallback)
+    {
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        const auto list = home.getChildFile (".config/user-dirs.dirs");
+
+        if (const auto text = RegularFileReader::readText (list, (size_t) Platform::maximumFolderListSize))
+        {
+            for (const auto& entry : juce::StringArray::fromLines (*text))
+            {
+                const auto line = entry.trimStart();
+
+                if (! line.startsWith (key))
+                    continue;
+
+                const auto path = line.replace ("$HOME", home.getFullPathName())
+                                      .fromFirstOccurrenceOf ("=", false, false)
+                                      .trim()
+                                      .unquoted();
+
+                if (juce::File::isAbsolutePath (path) && juce::File (path).isDirectory())
+                    return juce::File (path);
+            }
+        }
+
+        return home.getChildFile (fallback);
+    }
 
     /** The helper's arguments must reach it unchanged; JUCE's ChildProcess drops empty
         ones, and a relative path could be taken for an option. */
@@ -144,6 +175,28 @@ juce::Array<juce::File> Platform::getApplicationRoots()
     roots.add (juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Applications"));
     roots.add (juce::File ("/System/Applications"));
     return roots;
+}
+
+//==============================================================================
+juce::File Platform::getTemporaryFolder()
+{
+    // Not trimmed: a folder's name may end in a blank.
+    const auto setting = juce::SystemStats::getEnvironmentVariable ("TMPDIR", {});
+
+    if (setting.startsWithChar ('/'))
+        return juce::File (setting);
+
+    return juce::File ("/tmp");
+}
+
+juce::File Platform::getUserApplicationDataFolder()
+{
+    return findListedUserFolder ("XDG_CONFIG_HOME", ".config");
+}
+
+juce::File Platform::getUserDesktopFolder()
+{
+    return findListedUserFolder ("XDG_DESKTOP_DIR", "Desktop");
 }
 
 //==============================================================================

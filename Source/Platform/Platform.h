@@ -6,9 +6,9 @@
 
 /**
     Everything the program takes from the operating system beyond JUCE: which platform
-    the catalogue's rules see, where installed applications live, how packages,
-    documents, folders and web pages are handed to the system, and the maker's
-    addresses.
+    the catalogue's rules see, where installed applications, temporary files and the
+    user's settings live, how packages, documents, folders and web pages are handed to
+    the system, and the maker's addresses.
 
     The program was made for macOS. On other systems this class stands in for what
     macOS provides, and environment settings point it at test folders and servers:
@@ -55,6 +55,25 @@ public:
         /Applications, ~/Applications and /System/Applications, or the folders of
         FETCHWRIGHT_APPLICATIONS when it is set. */
     static juce::Array<juce::File> getApplicationRoots();
+
+    //==============================================================================
+    /** The system's temporary folder: the one TMPDIR names, or /tmp when TMPDIR is not
+        set, empty or not an absolute path. JUCE takes an empty TMPDIR for a folder
+        without a name and a relative one against the working folder. */
+    static juce::File getTemporaryFolder();
+
+    /** The user's application-data folder (~/.config), found as JUCE finds it, through
+        the desktop's folder list ~/.config/user-dirs.dirs; but that list is read only
+        when it is a regular file of at most maximumFolderListSize bytes. JUCE reads it
+        whole whatever it is: a link to /dev/zero grows the memory without end, and a
+        FIFO holds the start for good. */
+    static juce::File getUserApplicationDataFolder();
+
+    /** The user's desktop folder (~/Desktop), found the same way. */
+    static juce::File getUserDesktopFolder();
+
+    /** A larger desktop folder list is not read (it holds a few lines). */
+    static constexpr int maximumFolderListSize = 64 * 1024;
 
     //==============================================================================
     /** The name of the program that hands a package to the system's installer

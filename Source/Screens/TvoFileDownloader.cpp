@@ -15,16 +15,18 @@ juce::String TvoFileDownloader::describeFailure (CurlDownloadTask::Failure failu
 
     switch (failure)
     {
-        case Failure::invalidAddress:  return "The file's address is not valid.";
-        case Failure::invalidName:     return "Invalid file name.";
-        case Failure::nameTooLong:     return "The file name is too long for the download folder.";
-        case Failure::targetIsFolder:  return "A folder with the file's name is in the download folder.";
-        case Failure::folderMissing:   return "The download folder does not exist.";
-        case Failure::cannotWrite:     return "Cannot write to the download folder.";
-        case Failure::diskFull:        return "The disk is full.";
-        case Failure::writeError:      return "The file could not be written to the download folder.";
+        case Failure::invalidAddress:   return "The file's address is not valid.";
+        case Failure::invalidName:      return "Invalid file name.";
+        case Failure::nameTooLong:      return "The file name is too long for the download folder.";
+        case Failure::targetIsFolder:   return "A folder with the file's name is in the download folder.";
+        case Failure::folderMissing:    return "The download folder does not exist.";
+        case Failure::folderIsAFile:    return "The download folder is a file, not a folder.";
+        case Failure::someoneElsesFile: return "A file with the file's name in the download folder belongs to someone else.";
+        case Failure::cannotWrite:      return "Cannot write to the download folder.";
+        case Failure::diskFull:         return "The disk is full.";
+        case Failure::writeError:       return "The file could not be written to the download folder.";
         case Failure::none:
-        case Failure::server:          break;
+        case Failure::server:           break;
     }
 
     return "Server is unreachable. Please try later.";

@@ -1,5 +1,7 @@
 #include "XmlInputGuard.h"
 
+#include "Platform/RegularFileReader.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -425,18 +427,15 @@ std::unique_ptr<juce::XmlElement> XmlInputGuard::parse (const juce::String& xmlT
 
 std::optional<juce::String> XmlInputGuard::loadText (const juce::File& file, juce::int64 maxBytes)
 {
-    juce::FileInputStream in (file);
+    // Only a regular file is read, and never waited on: a FIFO in its place would hold
+    // the reader in open() for good, a device could be read without end.
+    const auto read = RegularFileReader::read (file, (size_t) juce::jmax ((juce::int64) 0, maxBytes));
 
-    if (! in.openedOk())
+    if (! read.has_value())
         return std::nullopt;
 
-    // One byte beyond the limit tells a file at the limit from a larger one (a device
-    // file reports no size).
-    juce::MemoryBlock data;
-    const auto size = in.readIntoMemoryBlock (data, (ssize_t) maxBytes + 1);
-
-    if ((juce::int64) size > maxBytes)
-        return std::nullopt;
+    const auto& data = *read;
+    const auto size = data.getSize();
 
     if (size == 0)
         return juce::String();

@@ -66,8 +66,9 @@ public:
                                                     int maxDepth = defaultMaxDepth,
                                                     DocumentType documentType = DocumentType::keep);
 
-    /** A file's text, read with a limit on its size; nothing when it is missing,
-        unreadable, larger than maxBytes (devices without end included) or not text:
+    /** A file's text, read with a limit on its size (see RegularFileReader); nothing
+        when it is missing, not a regular file (a FIFO, a device, a socket or a folder),
+        unreadable, larger than maxBytes or not text:
         UTF-16 with a byte-order mark, or UTF-8 without zero bytes (a byte-order mark
         is dropped). */
     static std::optional<juce::String> loadText (const juce::File& file, juce::int64 maxBytes);

@@ -13,6 +13,10 @@
 #include <chrono>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using testing_support::ScopedEnvironmentVariable;
 using testing_support::TemporaryFolder;
 
@@ -263,6 +267,105 @@ TEST_F (MainComponentTest, AnUnreadableSettingsFileIsSetAsideAndTheDefaultsApply
     ASSERT_NE (written, nullptr);
     EXPECT_EQ (written->getTagName(), "PROPERTIES");
     EXPECT_EQ (written->getNumChildElements(), 0);
+}
+
+namespace
+{
+    /** Once its time is up, opens each FIFO for writing, again and again until it is
+        destroyed: a reader waiting in open() for one of them then gets past it (and reads
+        an empty file), so that a start that waits on a FIFO ends and fails by name
+        instead of hanging. */
+    class FifoWatchdog final
+    {
+    public:
+        FifoWatchdog (juce::Array<juce::File> fifosToOpen, int afterMs)
+            : fifos (std::move (fifosToOpen)),
+              thread ([this, afterMs]
+              {
+                  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (afterMs);
+
+                  while (! stop && std::chrono::steady_clock::now() < deadline)
+                      std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+                  while (! stop)
+                  {
+                      for (const auto& fifo : fifos)
+                      {
+                          const auto fd = ::open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+
+                          if (fd >= 0)
+                          {
+                              ++stepsIn;
+                              ::close (fd);
+                          }
+                      }
+
+                      std::this_thread::sleep_for (std::chrono::milliseconds (10));
+                  }
+              })
+        {
+        }
+
+        ~FifoWatchdog()
+        {
+            stop = true;
+            thread.join();
+        }
+
+        /** How often a reader was found waiting on a FIFO and let through. */
+        int getStepsIn() const noexcept { return stepsIn; }
+
+    private:
+        juce::Array<juce::File> fifos;
+        std::atomic<bool> stop { false };
+        std::atomic<int> stepsIn { 0 };
+        std::thread thread;
+    };
+}
+
+TEST_F (MainComponentTest, FifosInPlaceOfTheFilesReadAtStartAreSetAsideWithoutWaiting)
+{
+    const auto bundles = applications.getFolder();
+    const auto pendingDeletions = settingsFile().getSiblingFile (DownloadCleanUp::recordFileName);
+    const juce::Array<juce::File> fifos {
+        settingsFile(),
+        pendingDeletions,
+        bundles.getChildFile ("Tvo Pipe.app/Contents/Info.plist"),
+        home.getChildFile (".config/user-dirs.dirs"),
+    };
+
+    for (const auto& fifo : fifos)
+    {
+        fifo.getParentDirectory().createDirectory();
+        ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0) << fifo.getFullPathName();
+    }
+
+    // A readable bundle beside the FIFO shows that the scan went on past it.
+    bundles.getChildFile ("Tvo Synth.app/Contents").createDirectory();
+    bundles.getChildFile ("Tvo Synth.app/Contents/Info.plist").replaceWithText (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>CFBundleName</key><string>Synth</string><key>CFBundleShortVersionString</key><string>1.2</string>"
+        "<key>CFBundleIdentifier</key><string>com.tarvello.synth</string></dict></plist>");
+
+    std::unique_ptr<MainComponent> main;
+
+    {
+        const FifoWatchdog watchdog (fifos, 10000);
+        main = std::make_unique<MainComponent> (juce::StringArray {});
+        EXPECT_EQ (watchdog.getStepsIn(), 0) << "the start waited on a FIFO until the watchdog opened it";
+    }
+
+    EXPECT_EQ (main->getSettingsFile(), settingsFile());
+    EXPECT_EQ (main->getDownloadFolder(), temporaryFolder());
+
+    ASSERT_EQ (main->getInstalledApps().size(), 1);
+    EXPECT_EQ (main->getInstalledApps()[0].name, "Synth");
+
+    // The settings FIFO is set aside like any unreadable settings file; a fresh file takes its place.
+    const auto aside = settingsFile().getSiblingFile ("Fetchwright.globals.unreadable");
+    struct stat info {};
+    EXPECT_TRUE (::lstat (aside.getFullPathName().toRawUTF8(), &info) == 0 && S_ISFIFO (info.st_mode));
+    EXPECT_TRUE (::lstat (settingsFile().getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode));
 }
 
 //==============================================================================
@@ -636,6 +739,90 @@ TEST_F (MainComponentCatalogueTest, ClosingDuringAnUnpackStopsItAndLaunchesNothi
     EXPECT_TRUE (xdgOpen.getCalls().isEmpty()) << "no installer, no folder shown after the window has gone";
     EXPECT_TRUE (temporary.getChildFile ("big.zip").existsAsFile()) << "a stopped unpack keeps its archive";
     EXPECT_FALSE (folder.getChildFile ("payload.bin").exists());
+
+    // Nothing will launch it any more: it is deleted at a later start like any other
+    // temporary download, rather than left in the temporary folder for good.
+    const DownloadCleanUp record (settingsFile().getSiblingFile (DownloadCleanUp::recordFileName), temporary.getFolder());
+    EXPECT_TRUE (record.getPending().contains (temporary.getChildFile ("big.zip")));
+}
+
+TEST_F (MainComponentCatalogueTest, ARelativeSavedFolderOrAnEmptyTemporarySettingStillDownloadsIntoTheTemporaryFolder)
+{
+    const testing_support::RecordingProgram xdgOpen ("xdg-open");
+    const TemporaryFolder temporary;
+    const auto name = "notes-" + juce::Uuid().toString() + ".txt";
+    const auto body = LoopbackHttpServer::makeBody (3000);
+    server.setReply ("/files/" + name, LoopbackHttpServer::Reply::ok (body));
+    serveCatalogue (LoopbackHttpServer::Reply::text ("<Downloads BaseURL=\"" + server.getUrl ("/files/") + "\">"
+                                                     "<File DIDN=\"1\" CAT=\"5\" Mac=\"1\" FileURL=\"" + name + "\">Notes</File></Downloads>"));
+
+    struct Case
+    {
+        const char* what;
+        juce::String savedFolder;               // empty: none saved
+        std::optional<juce::String> tmpdir;
+        juce::File expectedFolder;
+    };
+
+    const Case cases[] = {
+        { "a relative saved folder", "Downloads/", temporary.getFolder().getFullPathName(), temporary.getFolder() },
+        { "a saved folder of blanks", "  ", temporary.getFolder().getFullPathName(), temporary.getFolder() },
+        { "an empty TMPDIR", {}, juce::String(), juce::File ("/tmp") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        settingsFile().deleteFile();
+
+        if (c.savedFolder.isNotEmpty())
+            saveDownloadFolder (c.savedFolder);
+
+        const ScopedEnvironmentVariable tmpdir ("TMPDIR", c.tmpdir);
+        const auto callsBefore = xdgOpen.getCalls().size();
+        const auto target = c.expectedFolder.getChildFile (name);
+
+        MainComponent main (juce::StringArray {});
+        EXPECT_EQ (main.getDownloadFolder(), c.expectedFolder.getFullPathName());
+        EXPECT_EQ (labelText (main, "lbl_CustomPath"), MainComponent::temporaryFolderText);
+        EXPECT_FALSE (customPathSwitch (main)->getToggleState());
+
+        ASSERT_TRUE (waitForTheReply (main));
+        main.StartDownload (0);
+
+        EXPECT_TRUE (xdgOpen.waitForCalls (callsBefore + 1, 10000))
+            << main.getDialog()->title << ": " << main.getDialog()->text;
+        juce::MemoryBlock onDisk;
+        EXPECT_TRUE (target.loadFileAsData (onDisk) && onDisk == body);
+        target.deleteFile();
+
+        if (c.savedFolder.isNotEmpty())
+        {
+            EXPECT_EQ (savedDownloadFolder(), c.savedFolder) << "the saved value stays as it was";
+        }
+    }
+}
+
+TEST_F (MainComponentCatalogueTest, ATemporarySettingNamingAFileIsCalledAFile)
+{
+    const TemporaryFolder sandbox;
+    const auto notAFolder = sandbox.getChildFile ("tmp");
+    ASSERT_TRUE (notAFolder.replaceWithText ("a file"));
+    const ScopedEnvironmentVariable tmpdir ("TMPDIR", notAFolder.getFullPathName());
+
+    server.setReply ("/files/setup.pkg", LoopbackHttpServer::Reply::ok (LoopbackHttpServer::makeBody (1000)));
+    serveCatalogue (LoopbackHttpServer::Reply::text ("<Downloads BaseURL=\"" + server.getUrl ("/files/") + "\">"
+                                                     "<File DIDN=\"1\" CAT=\"5\" Mac=\"1\" FileURL=\"setup.pkg\">Setup</File></Downloads>"));
+
+    MainComponent main (juce::StringArray {});
+    EXPECT_EQ (main.getDownloadFolder(), notAFolder.getFullPathName());
+    ASSERT_TRUE (waitForTheReply (main));
+    main.StartDownload (0);
+
+    EXPECT_EQ (main.getDialog()->title, "DOWNLOAD ERROR");
+    EXPECT_EQ (main.getDialog()->text, "ERROR: The download folder is a file, not a folder.");
+    EXPECT_EQ (notAFolder.loadFileAsString(), "a file");
+    EXPECT_FALSE (server.getRequests().contains ("/files/setup.pkg"));
 }
 
 TEST_F (MainComponentTest, AChosenFolderIsShownUsedAndSaved)

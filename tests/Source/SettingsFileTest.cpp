@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 using testing_support::TemporaryFolder;
 
 namespace
@@ -23,6 +25,13 @@ namespace
 
     const juce::String savedFolder = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
                                      "  <VALUE name=\"DownloadDestinationPath\" val=\"/saved/\"/>\n</PROPERTIES>\n";
+
+    /** A regular file that is no link: one that the test itself may read. */
+    bool isPlainFile (const juce::File& f)
+    {
+        struct stat info {};
+        return ::lstat (f.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+    }
 
     juce::String repeated (const juce::String& text, int times)
     {
@@ -80,6 +89,7 @@ TEST (SettingsFile, AHostileFileIsSetAsideAndTheSettingsStartFromTheirDefaults)
           [&] (const juce::File& f) { f.replaceWithText ("<PROPERTIES><VALUE name=\"DownloadDestinationPath\" val=\"/saved/\"/>"
                                                          "<VALUE name=\"pad\" val=\"" + largeValue + "\"/></PROPERTIES>"); } },
         { "a link to a device without end", [] (const juce::File& f) { juce::File ("/dev/zero").createSymbolicLink (f, true); } },
+        { "a FIFO", [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); } },
         { "another root", [] (const juce::File& f) { f.replaceWithText ("<OTHER><VALUE name=\"DownloadDestinationPath\" val=\"/saved/\"/></OTHER>"); } },
     };
 
@@ -91,7 +101,7 @@ TEST (SettingsFile, AHostileFileIsSetAsideAndTheSettingsStartFromTheirDefaults)
         const auto aside = file.getSiblingFile (file.getFileName() + SettingsFile::setAsideSuffix);
         file.getParentDirectory().createDirectory();
         c.make (file);
-        const auto original = file.isSymbolicLink() ? juce::String() : file.loadFileAsString();
+        const auto original = isPlainFile (file) ? file.loadFileAsString() : juce::String();
 
         auto opened = std::make_shared<std::unique_ptr<juce::PropertiesFile>>();
         ASSERT_TRUE (testing_support::finishesWithin ([options, opened] { *opened = SettingsFile::open (options); })) << c.what;
@@ -101,7 +111,7 @@ TEST (SettingsFile, AHostileFileIsSetAsideAndTheSettingsStartFromTheirDefaults)
 
         // Nothing on disk is lost: the file is kept beside, and a fresh one is written.
         EXPECT_TRUE (aside.exists() || aside.isSymbolicLink()) << c.what;
-        EXPECT_EQ (aside.isSymbolicLink() ? juce::String() : aside.loadFileAsString(), original) << c.what;
+        EXPECT_EQ (isPlainFile (aside) ? aside.loadFileAsString() : juce::String(), original) << c.what;
         EXPECT_TRUE (settings.save()) << c.what;
 
         const auto written = juce::parseXML (file.loadFileAsString());

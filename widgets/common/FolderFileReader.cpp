@@ -1,5 +1,7 @@
 #include "FolderFileReader.h"
 
+#include "Platform/RegularFileReader.h"
+
 #include <utility>
 
 #if ! JUCE_WINDOWS
@@ -114,46 +116,15 @@ bool FolderFileReader::read (const juce::File& folder, const juce::String& relat
 
     struct stat opened {};
 
-    if (::fstat (file.get(), &opened) != 0 || ! S_ISREG (opened.st_mode)
-        || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino
-        || opened.st_size < 0 || (std::uint64_t) opened.st_size > (std::uint64_t) maxBytes)
+    if (::fstat (file.get(), &opened) != 0 || opened.st_dev != before.st_dev || opened.st_ino != before.st_ino)
         return false;
 
-    // The file may grow while it is read: one byte more than allowed shows it.
-    juce::MemoryBlock data ((size_t) opened.st_size + 1, false);
-    std::size_t filled = 0;
+    auto data = RegularFileReader::readOpened (file.get(), maxBytes);
 
-    for (;;)
-    {
-        if (filled == data.getSize())
-        {
-            if (filled > maxBytes)
-                return false;
-
-            data.setSize (juce::jmin (maxBytes + 1, filled * 2 + 1), false);
-        }
-
-        const auto got = ::read (file.get(), static_cast<char*> (data.getData()) + filled, data.getSize() - filled);
-
-        if (got < 0)
-        {
-            if (errno == EINTR)
-                continue;
-
-            return false;
-        }
-
-        if (got == 0)
-            break;
-
-        filled += (std::size_t) got;
-    }
-
-    if (filled > maxBytes)
+    if (! data.has_value())
         return false;
 
-    data.setSize (filled, false);
-    result = std::move (data);
+    result = std::move (*data);
     return true;
    #endif
 }

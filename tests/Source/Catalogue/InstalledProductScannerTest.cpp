@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using testing_support::ScopedEnvironmentVariable;
@@ -334,6 +335,7 @@ TEST (InstalledProductScanner, PropertyListFiles)
         { "at the size limit", [&] (const juce::File& f) { writePadded (f, InstalledProductScanner::maximumPropertyListSize); }, true },
         { "beyond the size limit", [&] (const juce::File& f) { writePadded (f, InstalledProductScanner::maximumPropertyListSize + 1); }, false },
         { "a device without end", [&] (const juce::File& f) { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (f, true)); }, false },
+        { "a FIFO", [&] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); }, false },
         { "a folder", [&] (const juce::File& f) { f.createDirectory(); f.getChildFile ("x").replaceWithText (text); }, false },
         { "missing", [&] (const juce::File&) {}, false },
         { "invalid UTF-8", [&] (const juce::File& f) { f.replaceWithText (text); f.appendData ("\xff\xfe\xfd", 3); }, false },
@@ -346,7 +348,12 @@ TEST (InstalledProductScanner, PropertyListFiles)
         propertyListOf (bundle).getParentDirectory().createDirectory();
         c.make (propertyListOf (bundle));
 
-        EXPECT_EQ (InstalledProductScanner::scan ({ folder.getFolder() }).size(), c.found ? 1 : 0) << c.what;
+        // Opening a FIFO the usual way waits for a writer for good: a thread with a deadline.
+        const auto applications = folder.getFolder();
+        auto found = std::make_shared<int> (-1);
+        ASSERT_TRUE (testing_support::finishesWithin ([applications, found] { *found = InstalledProductScanner::scan ({ applications }).size(); }, 10000))
+            << c.what << " held the scan";
+        EXPECT_EQ (*found, c.found ? 1 : 0) << c.what;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include <sys/stat.h>
+
 using testing_support::TemporaryFolder;
 
 namespace
@@ -159,6 +161,7 @@ TEST_F (DownloadCleanUpTest, AHostileRecordIsReadAsEmptyWithoutHangingTheStart)
           [&] (const juce::File& f) { f.replaceWithText ("<PENDINGDELETIONS>" + entry (1) + "<?x?>t</PENDINGDELETIONS>"); } },
         { "beyond the size limit", [&] (const juce::File& f) { f.replaceWithText ("<PENDINGDELETIONS>" + large + "</PENDINGDELETIONS>"); } },
         { "a link to a device without end", [] (const juce::File& f) { juce::File ("/dev/zero").createSymbolicLink (f, true); } },
+        { "a FIFO", [] (const juce::File& f) { ASSERT_EQ (::mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); } },
     };
 
     for (const auto& c : cases)
@@ -227,6 +230,29 @@ TEST_F (DownloadCleanUpTest, TheWatchEndsWithTheLauncherAndRecordsOnlyTemporaryD
         package.deleteFile();
         cleanUp.removeDue();
     }
+}
+
+TEST_F (DownloadCleanUpTest, ClosingWhileTheLauncherRunsOrBeforeItStartsStillRecordsTheTemporaryDownload)
+{
+    const auto watched = download (temporary, "watched.pkg");
+    const auto unlaunched = download (temporary, "unlaunched.pkg");
+    const auto chosen = download (custom, "chosen.pkg");
+
+    {
+        InstallerWatch watch (cleanUp);
+        watch.watch (startSleeping ("2"), watched, true, {});
+        ASSERT_EQ (watch.tick(), InstallerWatch::Tick::running);
+
+        // The close came before the hand-over: nothing was launched.
+        watch.keepUnlaunched (unlaunched, true);
+        watch.keepUnlaunched (chosen, false);
+    }
+
+    const auto pending = cleanUp.getPending();
+    EXPECT_TRUE (pending.contains (watched)) << "the close ended the watch before the launcher";
+    EXPECT_TRUE (pending.contains (unlaunched));
+    EXPECT_FALSE (pending.contains (chosen)) << "a download into a chosen folder is never deleted";
+    EXPECT_TRUE (watched.existsAsFile() && unlaunched.existsAsFile());
 }
 
 TEST_F (DownloadCleanUpTest, ALauncherThatNeverRanEndsAtTheFirstTick)

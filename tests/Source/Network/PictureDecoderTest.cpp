@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <turbojpeg.h>
+
+#include <memory>
+#include <vector>
+
 namespace
 {
     /** The largest difference in any channel between two pictures of the same size. */
@@ -47,7 +52,66 @@ namespace
     }
 }
 
+namespace
+{
+    /** A CMYK JPEG of 16 x 16 pixels in four blocks (red, green, white and black from
+        top left to bottom right), its pixels stored inverted as Adobe's programs store
+        them (255 is no ink). libjpeg-turbo writes it as YCCK, the usual form. */
+    juce::MemoryBlock cmykJpeg()
+    {
+        constexpr int side = 16;
+        const juce::uint8 inks[4][4] = { { 0, 255, 255, 0 }, { 255, 0, 255, 0 }, { 0, 0, 0, 0 }, { 0, 0, 0, 255 } };
+        std::vector<unsigned char> pixels (side * side * 4);
+
+        for (int y = 0; y < side; ++y)
+            for (int x = 0; x < side; ++x)
+                for (int channel = 0; channel < 4; ++channel)
+                    pixels[(size_t) ((y * side + x) * 4 + channel)] = (unsigned char) (255 - inks[(y / 8) * 2 + x / 8][channel]);
+
+        std::unique_ptr<void, int (*) (tjhandle)> compressor (tjInitCompress(), tjDestroy);
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+
+        if (compressor == nullptr
+            || tjCompress2 (compressor.get(), pixels.data(), side, side * 4, side, TJPF_CMYK, &jpeg, &size, TJSAMP_444, 100, 0) != 0)
+            return {};
+
+        juce::MemoryBlock result (jpeg, size);
+        tjFree (jpeg);
+        return result;
+    }
+}
+
 //==============================================================================
+TEST (PictureDecoder, CmykJpegDecodesToItsColours)
+{
+    const auto jpeg = cmykJpeg();
+    ASSERT_GT (jpeg.getSize(), 0u);
+
+    const auto decoded = PictureDecoder::decode (jpeg);
+    ASSERT_TRUE (decoded.isValid());
+    EXPECT_EQ (decoded.getBounds(), juce::Rectangle<int> (0, 0, 16, 16));
+
+    const std::pair<juce::Point<int>, juce::Colour> samples[] = {
+        { { 4, 4 }, juce::Colours::red },
+        { { 12, 4 }, juce::Colour (0xff00ff00) },
+        { { 4, 12 }, juce::Colours::white },
+        { { 12, 12 }, juce::Colours::black },
+    };
+
+    for (const auto& [at, expected] : samples)
+    {
+        const auto pixel = decoded.getPixelAt (at.x, at.y);
+        EXPECT_EQ (pixel.getAlpha(), 255) << at.toString();
+        EXPECT_NEAR (pixel.getRed(), expected.getRed(), 8) << at.toString();
+        EXPECT_NEAR (pixel.getGreen(), expected.getGreen(), 8) << at.toString();
+        EXPECT_NEAR (pixel.getBlue(), expected.getBlue(), 8) << at.toString();
+    }
+
+    // Damaged or cut-off CMYK pictures are refused like any other.
+    EXPECT_FALSE (PictureDecoder::decode (tile_tests::firstBytes (jpeg, jpeg.getSize() / 2)).isValid());
+}
+
 TEST (PictureDecoder, GoodPngAndJpegDecodeToTheirSizeAndPixels)
 {
     const auto png = tile_tests::logoPng();

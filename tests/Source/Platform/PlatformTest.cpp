@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
+#include <sys/stat.h>
+
 using testing_support::RecordingProgram;
 using testing_support::ScopedEnvironmentVariable;
 using testing_support::TemporaryFolder;
@@ -65,6 +70,71 @@ TEST (Platform, ApplicationRoots)
     {
         const ScopedEnvironmentVariable setting ("FETCHWRIGHT_APPLICATIONS", c.setting);
         EXPECT_EQ (paths (Platform::getApplicationRoots()), c.expected) << c.setting.value_or ("(unset)");
+    }
+}
+
+TEST (Platform, TemporaryFolder)
+{
+    const TemporaryFolder file;
+    const auto notAFolder = file.getChildFile ("file");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+
+    const std::pair<std::optional<juce::String>, juce::String> cases[] = {
+        { std::nullopt, "/tmp" },
+        { juce::String(), "/tmp" },
+        { juce::String ("relative/tmp"), "/tmp" },
+        { juce::String ("/var/tmp/"), "/var/tmp" },
+        // Named as it is: a download there says what is wrong with it.
+        { notAFolder.getFullPathName(), notAFolder.getFullPathName() },
+    };
+
+    for (const auto& [setting, expected] : cases)
+    {
+        const ScopedEnvironmentVariable tmpdir ("TMPDIR", setting);
+        EXPECT_EQ (Platform::getTemporaryFolder().getFullPathName(), expected) << setting.value_or ("(unset)");
+    }
+}
+
+TEST (Platform, UserFoldersComeFromTheDesktopsFolderListWhenItIsAPlainFile)
+{
+    const TemporaryFolder home;
+    const ScopedEnvironmentVariable homeSetting ("HOME", home.getFolder().getFullPathName());
+    const auto list = home.getChildFile (".config/user-dirs.dirs");
+    const auto listed = home.getChildFile ("Schreibtisch");
+    const auto homePath = home.getFolder().getFullPathName();
+    list.getParentDirectory().createDirectory();
+    listed.createDirectory();
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        juce::String desktop;
+    };
+
+    const Case cases[] = {
+        { "no list", [] {}, homePath + "/Desktop" },
+        { "a listed folder", [&] { list.replaceWithText ("# user-dirs\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"); }, listed.getFullPathName() },
+        { "a listed folder that is not there", [&] { list.replaceWithText ("XDG_DESKTOP_DIR=\"$HOME/Gone\"\n"); }, homePath + "/Desktop" },
+        { "a relative entry", [&] { list.replaceWithText ("XDG_DESKTOP_DIR=\"Schreibtisch\"\n"); }, homePath + "/Desktop" },
+        { "a FIFO", [&] { ASSERT_EQ (::mkfifo (list.getFullPathName().toRawUTF8(), 0600), 0); }, homePath + "/Desktop" },
+        { "a link to a device without end", [&] { juce::File ("/dev/zero").createSymbolicLink (list, true); }, homePath + "/Desktop" },
+    };
+
+    for (const auto& c : cases)
+    {
+        list.deleteFile();
+        c.make();
+
+        // JUCE's own lookup reads the list whole, whatever it is: a thread with a deadline.
+        auto found = std::make_shared<std::pair<juce::String, juce::String>>();
+        ASSERT_TRUE (testing_support::finishesWithin ([found]
+        {
+            *found = { Platform::getUserApplicationDataFolder().getFullPathName(), Platform::getUserDesktopFolder().getFullPathName() };
+        }, 5000)) << c.what << " held the start";
+
+        EXPECT_EQ (found->first, homePath + "/.config") << c.what;
+        EXPECT_EQ (found->second, c.desktop) << c.what;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include <sys/fsuid.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using Reply = LoopbackHttpServer::Reply;
@@ -431,7 +432,7 @@ INSTANTIATE_TEST_SUITE_P (Cases, LocalFailure, ::testing::Values (
     LocalFailureCase { "MissingFolder", [] (const juce::File& f) { return f.getChildFile ("gone/setup.pkg"); },
                        "ERROR: The download folder does not exist." },
     LocalFailureCase { "FolderIsAFile", [] (const juce::File& f) { return f.getChildFile ("setup.pkg/setup.pkg"); },
-                       "ERROR: The download folder does not exist." },
+                       "ERROR: The download folder is a file, not a folder." },
     LocalFailureCase { "NameOf256Bytes", [] (const juce::File& f) { return f.getChildFile (juce::String::repeatedString ("n", 252) + ".pkg"); },
                        "ERROR: The file name is too long for the download folder." }),
     [] (const auto& p) { return std::string (p.param.name); });
@@ -549,6 +550,89 @@ TEST_F (DownloadOverlay, AFolderPutInTheFilesPlaceMeanwhileIsNamedAtTheEnd)
     EXPECT_TRUE (destination.getChildFile ("inside").isDirectory());
     EXPECT_EQ (target.loadFileAsString(), earlierContent);
     EXPECT_EQ (folderNames(), (juce::StringArray { "setup.pkg", "tool.pkg" }));
+}
+
+namespace
+{
+    /** A folder shared by every user, as the system's temporary folder is (sticky, owned
+        by a user other than the test's), holding a file of the given name that belongs
+        to yet another user. Needs root; an invalid File otherwise. */
+    juce::File someoneElsesFileInASharedFolder (const juce::File& parent, const juce::String& name)
+    {
+        const auto shared = parent.getChildFile ("shared");
+        const auto file = shared.getChildFile (name);
+
+        if (! shared.createDirectory() || ! file.replaceWithText ("someone else's"))
+            return {};
+
+        const auto ok = ::chmod (shared.getFullPathName().toRawUTF8(), 01777) == 0
+                     && ::chown (shared.getFullPathName().toRawUTF8(), 65532, 65532) == 0
+                     && ::chmod (file.getFullPathName().toRawUTF8(), 0644) == 0
+                     && ::chown (file.getFullPathName().toRawUTF8(), 65533, 65533) == 0;
+
+        return ok ? file : juce::File();
+    }
+}
+
+TEST_F (DownloadOverlay, AnotherUsersFileOfTheNameInASharedFolderIsNamedBeforeAnythingIsFetched)
+{
+    server.setReply ("/setup.pkg", Reply::ok (LoopbackHttpServer::makeBody (1000)));
+    const auto theirs = someoneElsesFileInASharedFolder (folder.getFolder(), "setup.pkg");
+
+    if (theirs == juce::File())
+        GTEST_SKIP() << "needs root to give files to other users";
+
+    auto& d = host.create (juce::URL (server.getUrl ("/setup.pkg")), theirs);
+    juce::String result;
+
+    {
+        const ScopedUnprivilegedFileAccess unprivileged;
+
+        if (! unprivileged.active)
+            GTEST_SKIP() << "cannot give up the file-system rights of root here";
+
+        result = d.Start (host.ui);
+    }
+
+    const juce::String expected = "ERROR: A file with the file's name in the download folder belongs to someone else.";
+    EXPECT_EQ (result, expected);
+    EXPECT_EQ (host.dialog.title, "DOWNLOAD ERROR");
+    EXPECT_EQ (host.dialog.text, expected);
+    EXPECT_EQ (server.getRequests().size(), 0);
+    EXPECT_EQ (theirs.loadFileAsString(), "someone else's");
+    EXPECT_EQ (theirs.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+}
+
+TEST_F (DownloadOverlay, AnotherUsersFilePutInTheFilesPlaceMeanwhileIsNamedAtTheEnd)
+{
+    server.setReply ("/setup.pkg", Reply::trickle (LoopbackHttpServer::makeBody (40000), 10000, 100));
+    const auto theirs = someoneElsesFileInASharedFolder (folder.getFolder(), "placeholder");
+
+    if (theirs == juce::File())
+        GTEST_SKIP() << "needs root to give files to other users";
+
+    const auto destination = theirs.getSiblingFile ("setup.pkg");
+    auto& d = host.create (juce::URL (server.getUrl ("/setup.pkg")), destination);
+
+    {
+        // The task's thread keeps the rights of the thread that started it.
+        const ScopedUnprivilegedFileAccess unprivileged;
+
+        if (! unprivileged.active)
+            GTEST_SKIP() << "cannot give up the file-system rights of root here";
+
+        ASSERT_EQ (d.Start (host.ui), "OK");
+    }
+
+    ASSERT_TRUE (theirs.moveFileTo (destination));
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return host.dialog.isVisible() && host.closeMessages == 1; }));
+
+    EXPECT_EQ (host.getOutcomes(), juce::StringArray { "KO" });
+    EXPECT_EQ (host.dialog.text, "A file with the file's name in the download folder belongs to someone else. "
+                                 "The download was stopped; no file was replaced.");
+    EXPECT_EQ (destination.loadFileAsString(), "someone else's");
+    EXPECT_EQ (destination.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*").size(), 1)
+        << "the partial file is gone";
 }
 
 TEST_F (DownloadOverlay, AServerFaultStillBlamesTheServer)
