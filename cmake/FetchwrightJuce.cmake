@@ -60,7 +60,10 @@ target_compile_definitions(fetchwright_juce
         JUCE_USE_OGGVORBIS=0
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_STRICT_REFCOUNTEDPOINTER=1
-        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        # Debug builds printed JUCE's version as each process started, every web view's
+        # process (the program again) included.
+        JUCE_DISABLE_JUCE_VERSION_PRINTING=1)
 
 # Consumers see the modules' headers and definitions without compiling their sources.
 # The folders are marked as system folders so that JUCE's own warnings stay out of our builds.
