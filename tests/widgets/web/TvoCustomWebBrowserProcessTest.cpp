@@ -169,7 +169,11 @@ namespace
 
         LoopbackHttpServer server;
         server.setReply ("/loading.html", reply);
-        server.setReply ("/frame.html", LoopbackHttpServer::Reply::silent());
+        // Not empty: JUCE copies an empty MemoryBlock with memcpy from a null pointer, which
+        // the sanitizer stage reports.
+        auto silent = LoopbackHttpServer::Reply::silent();
+        silent.body = LoopbackHttpServer::makeBody (16);
+        server.setReply ("/frame.html", silent);
 
         showPage();
         view->goToURL (server.getUrl ("/loading.html"));
