@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -208,7 +209,8 @@ namespace
     }
 
     //==============================================================================
-    // The program that is killed: this test program again, running only the helper below.
+    // The program that is killed: this test program again, running only ShowsAPageUntilKilled
+    // (below).
     class KilledProgram final
     {
     public:
@@ -216,9 +218,7 @@ namespace
             : ready (folder.getChildFile ("ready")), log (folder.getChildFile ("helper.log"))
         {
             const auto self = juce::File ("/proc/self/exe").getLinkedTarget().getFullPathName();
-            const juce::StringArray arguments { self,
-                                                "--gtest_also_run_disabled_tests",
-                                                "--gtest_filter=WebViewHolder.DISABLED_ShowsAPageUntilKilled" };
+            const juce::StringArray arguments { self, "--gtest_filter=WebViewHolder.ShowsAPageUntilKilled" };
             std::vector<char*> argv;
 
             for (auto& argument : arguments)
@@ -295,20 +295,31 @@ namespace
         EXPECT_TRUE (ended) << "still running after " << seconds << " s";
     }
 
-    /** Run only by the test above, in a program of its own: shows a page, says so in the
-        file named by FETCHWRIGHT_WEB_VIEW_HOLDER_READY, then waits to be killed. */
-    TEST (WebViewHolder, DISABLED_ShowsAPageUntilKilled)
+    /** The killed program's part: shows a page, says so in the file named by
+        FETCHWRIGHT_WEB_VIEW_HOLDER_READY, then waits to be killed. It is registered only in
+        that program, so that no other run lists it. */
+    class ShowsAPageUntilKilled final : public ::testing::Test
     {
-        const auto ready = juce::SystemStats::getEnvironmentVariable ("FETCHWRIGHT_WEB_VIEW_HOLDER_READY", {});
-        ASSERT_TRUE (ready.isNotEmpty());
+        void TestBody() override
+        {
+            LoadingView view;
+            view.setSize (320, 240);
+            view.loadFromResources ("web_page.html");
+            ASSERT_TRUE (testing_support::pumpUntil ([&] { return view.hasLoaded (view.currentPageUrl()); }, 60000));
+            ASSERT_TRUE (juce::File (juce::SystemStats::getEnvironmentVariable ("FETCHWRIGHT_WEB_VIEW_HOLDER_READY", {})).create());
 
-        LoadingView view;
-        view.setSize (320, 240);
-        view.loadFromResources ("web_page.html");
-        ASSERT_TRUE (testing_support::pumpUntil ([&] { return view.hasLoaded (view.currentPageUrl()); }, 60000));
-        ASSERT_TRUE (juce::File (ready).create());
+            // Killed long before this.
+            testing_support::pump (60000);
+        }
+    };
 
-        // Killed long before this.
-        testing_support::pump (60000);
-    }
+    [[maybe_unused]] const bool holderRegistered = []
+    {
+        if (std::getenv ("FETCHWRIGHT_WEB_VIEW_HOLDER_READY") == nullptr)
+            return false;
+
+        ::testing::RegisterTest ("WebViewHolder", "ShowsAPageUntilKilled", nullptr, nullptr, __FILE__, __LINE__,
+                                 []() -> ::testing::Test* { return new ShowsAPageUntilKilled(); });
+        return true;
+    }();
 }
