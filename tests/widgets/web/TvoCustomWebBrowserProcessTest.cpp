@@ -117,6 +117,24 @@ namespace
         EXPECT_TRUE (process_tree::webProcessesOf (getpid()).empty());
     }
 
+    int openDescriptors()
+    {
+        return juce::File ("/proc/self/fd").getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles);
+    }
+
+    // The first view of a program loads libraries and opens what they keep open: the count
+    // starts after one.
+    TEST_F (WebViewProcesses, ADestroyedViewLeavesNoDescriptorOpen)
+    {
+        showPage();
+        destroyTimed (view);
+        const auto before = openDescriptors();
+
+        showPage();
+        destroyTimed (view);
+        EXPECT_EQ (openDescriptors(), before);
+    }
+
     // A web process that has died (crashed, or killed from outside): the view sees its pipe
     // end, and closing it neither waits for that process nor dies of writing to it.
     TEST_F (WebViewProcesses, AViewWhoseProcessHasDiedGoesAtOnce)
