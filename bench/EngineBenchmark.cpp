@@ -197,9 +197,9 @@ namespace
         timeBuilding (state, mediaViewDescription (parameters, type, widgetElement), parameters);
     }
 
-    /** Each web view starts a WebKit process of its own, so only a few are built. JUCE
-        7.0.5's view can hang when it goes while a page still loads: the message loop runs
-        a while, untimed, before the views go. */
+    /** Each web view starts a WebKit process of its own, so only a few are built. The
+        message loop runs a while, untimed, so that the teardown timed is that of views whose
+        pages have loaded. */
     void parseWebViews (benchmark::State& state)
     {
         const auto parameters = (int) state.range (0);

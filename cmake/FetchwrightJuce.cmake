@@ -20,6 +20,29 @@ target_link_libraries(fetchwright_juce
     PUBLIC
         juce::juce_recommended_config_flags)
 
+# JUCE 7.0.5's Linux web view is compiled from the corrected copy in juce_patches/ (the
+# comments there say what changes and why). juce_gui_extra's unit includes that file by a
+# path relative to itself, so the unit is copied, unchanged, next to the corrected file at
+# configure time and compiled in its place; the unit's other includes are found through the
+# module's own folder.
+get_target_property(fetchwright_gui_extra juce::juce_gui_extra ALIASED_TARGET)
+get_target_property(fetchwright_juce_modules ${fetchwright_gui_extra} INTERFACE_JUCE_MODULE_PATH)
+set(fetchwright_gui_extra_unit "${fetchwright_juce_modules}/juce_gui_extra/juce_gui_extra.cpp")
+set(fetchwright_patched_gui_extra "${CMAKE_BINARY_DIR}/juce_patches/juce_gui_extra")
+set(fetchwright_web_view_file "native/juce_linux_X11_WebBrowserComponent.cpp")
+
+configure_file("${fetchwright_gui_extra_unit}" "${fetchwright_patched_gui_extra}/juce_gui_extra.cpp" COPYONLY)
+configure_file("${PROJECT_SOURCE_DIR}/juce_patches/juce_gui_extra/${fetchwright_web_view_file}"
+               "${fetchwright_patched_gui_extra}/${fetchwright_web_view_file}" COPYONLY)
+
+get_target_property(fetchwright_gui_extra_sources ${fetchwright_gui_extra} INTERFACE_SOURCES)
+list(REMOVE_ITEM fetchwright_gui_extra_sources "${fetchwright_gui_extra_unit}")
+set_property(TARGET ${fetchwright_gui_extra} PROPERTY INTERFACE_SOURCES "${fetchwright_gui_extra_sources}")
+
+target_sources(fetchwright_juce PRIVATE "${fetchwright_patched_gui_extra}/juce_gui_extra.cpp")
+set_source_files_properties("${fetchwright_patched_gui_extra}/juce_gui_extra.cpp" PROPERTIES
+    INCLUDE_DIRECTORIES "${fetchwright_juce_modules}/juce_gui_extra")
+
 # Debian strips JUCE's bundled zlib; the system one is linked instead.
 pkg_check_modules(FETCHWRIGHT_ZLIB REQUIRED IMPORTED_TARGET zlib)
 target_link_libraries(fetchwright_juce PUBLIC PkgConfig::FETCHWRIGHT_ZLIB)
@@ -37,7 +60,10 @@ target_compile_definitions(fetchwright_juce
         JUCE_USE_OGGVORBIS=0
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_STRICT_REFCOUNTEDPOINTER=1
-        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1)
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        # Debug builds printed JUCE's version as each process started, every web view's
+        # process (the program again) included.
+        JUCE_DISABLE_JUCE_VERSION_PRINTING=1)
 
 # Consumers see the modules' headers and definitions without compiling their sources.
 # The folders are marked as system folders so that JUCE's own warnings stay out of our builds.

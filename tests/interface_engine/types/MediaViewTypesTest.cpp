@@ -5,6 +5,10 @@
 #include "../../widgets/PeerMouse.h"
 
 #include "ScreenReader.h"
+#include "Watchdog.h"
+
+#include <chrono>
+#include <thread>
 
 using namespace elementTypes;
 
@@ -367,13 +371,38 @@ TEST_F (MediaViewsOnScreen, WebViewsShowTheirPage)
     EXPECT_TRUE (view->getCurrentPage().loadFileAsString().contains ("#3060c0"));
     EXPECT_EQ (blank->getCurrentPage(), juce::File());
 
-    // WebKit draws in a window of its own; the page is there once its colour shows. No
-    // view may go while a page is still loading (JUCE 7.0.5 can hang then), the blank
-    // page each view starts with included.
+    // WebKit draws in a window of its own; the page is there once its colour shows.
     const auto inside = view->getScreenBounds().reduced (10);
     EXPECT_TRUE (testing_support::pumpUntil ([&] { return screen.pixelAt (inside.getCentre()) == 0x3060C0u
                                                           && screen.pixelAt (inside.getTopLeft()) == 0x3060C0u
                                                           && screen.pixelAt (inside.getBottomRight()) == 0x3060C0u; }, 60000))
         << "found 0x" << juce::String::toHexString ((int) screen.pixelAt (inside.getCentre()));
     testing_support::pump (300);
+}
+
+// The pages cannot load while the message thread is busy: the engine goes with both views'
+// questions from WebKit still waiting. A hang ends the program, named, at the watchdog.
+TEST (ElementTypes, AnEngineWithTwoWebViewsGoesWithin3sBeforeEitherPageLoaded)
+{
+    if (! testing_support::hasDisplay())
+        GTEST_SKIP() << "the web view needs an X display";
+
+    testing_support::TemporaryFolder temp;
+    const testing_support::ScopedEnvironmentVariable tmpdir ("TMPDIR", temp.getFolder().getFullPathName());
+
+    auto ui = std::make_unique<PluginUI>();
+    ui->ParseXmlUI (fixtures::product (fixtures::panel (
+        parameter ("ID=\"first\" Type=\"CustomWebBrowser\" PosX=\"0\" PosY=\"0\" Width=\"200\" Height=\"150\"",
+                   "<CustomWebBrowser src=\"pages/panels_web.html\"/>")
+      + parameter ("ID=\"second\" Type=\"CustomWebBrowser\" PosX=\"200\" PosY=\"0\" Width=\"200\" Height=\"150\"",
+                   "<CustomWebBrowser src=\"pages/panels_web.html\"/>"))));
+    ASSERT_EQ (ui->webBrowsers.size(), 2);
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+
+    const testing_support::Watchdog watchdog ("destroying the engine", 10000);
+    const auto start = std::chrono::steady_clock::now();
+    ui.reset();
+    const auto seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    ::testing::Test::RecordProperty ("destroy_seconds", juce::String (seconds, 3).toStdString());
+    EXPECT_LT (seconds, 3.0);
 }

@@ -74,9 +74,6 @@ namespace
                    temp.getFolder().getFullPathName() + "/Tarvello/Fetchwright/WebBrowserContents/");
     }
 
-    // JUCE 7.0.5's Linux web view deadlocks when it is destroyed while its reader thread
-    // waits for the message thread to take a message from WebKit's process; the tests let
-    // every load finish before a view goes.
     class RecordingWebBrowser final : public TvoCustomWebBrowser
     {
     public:
