@@ -399,7 +399,7 @@ TEST_F (MainComponentCatalogueTest, ProductsBecomeTilesWithTheirInstallStateAndA
             if (tile->getComponentID().getIntValue() != index)
                 continue;
 
-            const auto image = tile->getImage();
+            const auto image = tile->createComponentSnapshot (tile->getLocalBounds(), true, 1.0f);
 
             for (int y = 248; y < 298; ++y)
                 for (int x = 0; x < 324; ++x)
