@@ -5,9 +5,9 @@
 namespace
 {
     // One decode at a time in the whole program: a decode can take up to 64 MiB.
-    juce::CriticalSection& decodeLock()
+    std::mutex& decodeLock()
     {
-        static juce::CriticalSection lock;
+        static std::mutex lock;
         return lock;
     }
 }
@@ -20,107 +20,62 @@ struct PictureFetchPool::Generation
     std::atomic<size_t> bytesKept { 0 };
 };
 
-class PictureFetchPool::Job final : public juce::ThreadPoolJob
+struct PictureFetchPool::Request
+{
+    juce::String url;
+    Prepare prepare;
+    Deliver deliver;
+    std::shared_ptr<Generation> generation;
+};
+
+class PictureFetchPool::Worker final : public juce::Thread
 {
 public:
-    Job (PictureFetchPool& ownerPool, const juce::String& address, Prepare prepareToUse, Deliver deliverToUse)
-        : juce::ThreadPoolJob ("Picture " + address),
-          owner (ownerPool),
-          url (address),
-          prepare (std::move (prepareToUse)),
-          deliver (std::move (deliverToUse)),
-          generation (ownerPool.generation)
+    explicit Worker (PictureFetchPool& ownerPool)
+        : juce::Thread ("Picture fetch"), owner (ownerPool)
     {
     }
 
-    ~Job() override
+    void run() override
     {
-        owner.forget (this);
-    }
-
-    void cancel()
-    {
-        signalJobShouldExit();
-        cancellation.cancel();
-    }
-
-    JobStatus runJob() override
-    {
-        if (! stillWanted())
-            return jobHasFinished;
-
-        const auto fetched = AsyncImageDownloader::fetchPicture (url, owner.limits, cancellation);
-
-        if (! stillWanted() || ! fetched.responded)
-            return jobHasFinished;
-
-        juce::Image prepared;
-
-        if (fetched.whole)
+        while (auto request = owner.takeNext (*this))
         {
-            juce::Image decoded;
-
-            {
-                const juce::ScopedLock sl (decodeLock());
-
-                if (! stillWanted())
-                    return jobHasFinished;
-
-                decoded = PictureDecoder::decode (fetched.body);
-            }
-
-            prepared = prepare != nullptr ? prepare (decoded) : decoded;
+            owner.run (*request, *cancellation);
+            owner.finished (*this);
         }
-
-        if (prepared.isValid())
-        {
-            const auto bytes = (size_t) prepared.getWidth() * (size_t) prepared.getHeight() * 4;
-
-            if (generation->bytesKept.fetch_add (bytes) + bytes > owner.budget)
-            {
-                generation->bytesKept -= bytes;
-                prepared = {};
-            }
-        }
-
-        if (! stillWanted())
-            return jobHasFinished;
-
-        juce::MessageManager::callAsync ([g = generation, d = deliver, prepared]
-        {
-            if (g->wanted && d != nullptr)
-                d (prepared);
-        });
-
-        return jobHasFinished;
     }
+
+    // Both guarded by the pool's lock.
+    std::shared_ptr<AsyncImageDownloader::Cancellation> cancellation;
+    bool busy = false;
 
 private:
-    bool stillWanted() const
-    {
-        return generation->wanted && ! shouldExit() && ! cancellation.isCancelled();
-    }
-
     PictureFetchPool& owner;
-    const juce::String url;
-    const Prepare prepare;
-    const Deliver deliver;
-    const std::shared_ptr<Generation> generation;
-    AsyncImageDownloader::Cancellation cancellation;
 };
 
 PictureFetchPool::PictureFetchPool (int threads, AsyncImageDownloader::Limits limitsToUse, size_t budgetBytes)
     : numThreads (juce::jmax (1, threads)),
       limits (limitsToUse),
       budget (budgetBytes),
-      generation (std::make_shared<Generation>()),
-      pool (numThreads)
+      generation (std::make_shared<Generation>())
 {
+    for (int i = 0; i < numThreads; ++i)
+        workers.add (std::make_unique<Worker> (*this))->startThread();
 }
 
 PictureFetchPool::~PictureFetchPool()
 {
     cancelAll();
+
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        stopping = true;
+    }
+
+    queueChanged.notify_all();
+
+    for (auto* worker : workers)
+        worker->stopThread (-1);
 }
 
 void PictureFetchPool::fetch (const juce::String& url, Prepare prepare, Deliver deliver)
@@ -128,43 +83,114 @@ void PictureFetchPool::fetch (const juce::String& url, Prepare prepare, Deliver 
     if (! AsyncImageDownloader::isPictureAddress (url))
         return;
 
-    auto* job = new Job (*this, url, std::move (prepare), std::move (deliver));
-
     {
-        const juce::ScopedLock sl (jobsLock);
-        jobs.add (job);
+        const std::lock_guard<std::mutex> l (lock);
+        queue.push_back (std::make_shared<Request> (Request { url, std::move (prepare), std::move (deliver), generation }));
     }
 
-    // The pool owns the job from here and deletes it when it has run or been removed.
-    pool.addJob (job, true);
+    queueChanged.notify_one();
 }
 
 void PictureFetchPool::cancelAll()
 {
+    std::unique_lock<std::mutex> l (lock);
+
     generation->wanted = false;
     generation = std::make_shared<Generation>();
+    queue.clear();
 
-    {
-        // Under the lock no job can finish deleting itself, so each one stays valid.
-        const juce::ScopedLock sl (jobsLock);
+    for (auto* worker : workers)
+        if (worker->busy && worker->cancellation != nullptr)
+            worker->cancellation->cancel();
 
-        for (auto* job : jobs)
-            job->cancel();
-    }
-
-    // Queued jobs go at once; running ones leave as soon as their transfer or decode has
-    // ended. Waited for, never killed: a killed worker could leave libcurl's locks held.
-    pool.removeAllJobs (true, -1);
+    // Running fetches leave as soon as their transfer or decode has ended. Waited for,
+    // never killed: a killed worker could leave libcurl's locks held.
+    workerIdle.wait (l, [this] { return running == 0; });
 }
 
 int PictureFetchPool::getNumJobs() const
 {
-    const juce::ScopedLock sl (jobsLock);
-    return jobs.size();
+    const std::lock_guard<std::mutex> l (lock);
+    return (int) queue.size() + running;
 }
 
-void PictureFetchPool::forget (Job* job)
+std::shared_ptr<PictureFetchPool::Request> PictureFetchPool::takeNext (Worker& worker)
 {
-    const juce::ScopedLock sl (jobsLock);
-    jobs.removeFirstMatchingValue (job);
+    std::unique_lock<std::mutex> l (lock);
+    queueChanged.wait (l, [this] { return stopping || ! queue.empty(); });
+
+    if (stopping)
+        return nullptr;
+
+    auto request = std::move (queue.front());
+    queue.pop_front();
+
+    worker.cancellation = std::make_shared<AsyncImageDownloader::Cancellation>();
+    worker.busy = true;
+    ++running;
+    return request;
+}
+
+void PictureFetchPool::finished (Worker& worker)
+{
+    {
+        const std::lock_guard<std::mutex> l (lock);
+        worker.busy = false;
+        worker.cancellation.reset();
+        --running;
+    }
+
+    workerIdle.notify_all();
+}
+
+void PictureFetchPool::run (Request& request, AsyncImageDownloader::Cancellation& cancellation)
+{
+    const auto& current = request.generation;
+    const auto stillWanted = [&] { return current->wanted && ! cancellation.isCancelled(); };
+
+    if (! stillWanted())
+        return;
+
+    const auto fetched = AsyncImageDownloader::fetchPicture (request.url, limits, cancellation);
+
+    if (! stillWanted() || ! fetched.responded)
+        return;
+
+    juce::Image prepared;
+
+    if (fetched.whole)
+    {
+        juce::Image decoded;
+
+        {
+            const std::lock_guard<std::mutex> l (decodeLock());
+
+            if (! stillWanted())
+                return;
+
+            decoded = PictureDecoder::decode (fetched.body);
+        }
+
+        prepared = request.prepare != nullptr ? request.prepare (decoded) : decoded;
+    }
+
+    if (prepared.isValid())
+    {
+        const auto bytes = (size_t) prepared.getWidth() * (size_t) prepared.getHeight() * 4;
+
+        if (current->bytesKept.fetch_add (bytes) + bytes > budget)
+        {
+            current->bytesKept -= bytes;
+            prepared = {};
+        }
+    }
+
+    if (! stillWanted())
+        return;
+
+    juce::MessageManager::callAsync ([g = current, d = request.deliver, prepared]
+    {
+        if (g->wanted && d != nullptr)
+            d (prepared);
+    });
 }

@@ -5,8 +5,11 @@
 #include <juce_events/juce_events.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 /**
     Fetches and decodes the product pictures of a catalogue on a small fixed set of
@@ -19,6 +22,7 @@
     dropped at once; deliver then gets that on the message thread, through a posted
     message rather than the message-manager lock, so no worker ever waits for the
     message thread. Nothing is delivered when no response came, as with the downloader.
+    Fetches run in the order they were asked for.
 
     What a catalogue can cost is bounded: one picture is decoded at a time (a decode is
     at most PictureDecoder::maxSide squared), and the prepared pictures of one catalogue
@@ -26,7 +30,7 @@
     (its tile shows no picture).
 
     cancelAll, and the destructor, drop the queued fetches, end the running transfers at
-    once and wait for the workers to leave their jobs; no delivery is made afterwards.
+    once and wait for the workers to leave their fetches; no delivery is made afterwards.
     Use the object on the message thread.
 */
 class PictureFetchPool final
@@ -58,19 +62,25 @@ public:
     int getNumThreads() const noexcept { return numThreads; }
 
 private:
-    class Job;
+    class Worker;
     struct Generation;
+    struct Request;
 
-    void forget (Job* job);
+    std::shared_ptr<Request> takeNext (Worker& worker);
+    void finished (Worker& worker);
+    void run (Request& request, AsyncImageDownloader::Cancellation& cancellation);
 
     const int numThreads;
     const AsyncImageDownloader::Limits limits;
     const size_t budget;
 
-    std::shared_ptr<Generation> generation;
-    juce::CriticalSection jobsLock;
-    juce::Array<Job*> jobs; // guarded by jobsLock
-    juce::ThreadPool pool;
+    mutable std::mutex lock;
+    std::condition_variable queueChanged, workerIdle;
+    std::deque<std::shared_ptr<Request>> queue;   // guarded by lock
+    std::shared_ptr<Generation> generation;       // guarded by lock
+    int running = 0;                              // guarded by lock
+    bool stopping = false;                        // guarded by lock
+    juce::OwnedArray<Worker> workers;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PictureFetchPool)
 };

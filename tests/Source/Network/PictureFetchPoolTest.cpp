@@ -9,9 +9,18 @@
 
 namespace
 {
-    int countThreadsOfThisProcess()
+    /** The threads of this process that have a name of their own: every JUCE thread.
+        The loopback server's threads keep the program's name and are not counted. */
+    int countNamedThreads()
     {
-        return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+        const auto programName = juce::File ("/proc/self/comm").loadFileAsString().trim();
+        int count = 0;
+
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+            if (const auto name = task.getChildFile ("comm").loadFileAsString().trim(); name.isNotEmpty() && name != programName)
+                ++count;   // (a thread that ended while it was listed has no name to read)
+
+        return count;
     }
 
     class PictureFetchPoolTest : public ::testing::Test
@@ -32,7 +41,7 @@ namespace
 
 TEST_F (PictureFetchPoolTest, ManyPicturesShareTheFixedThreadsAndArriveOnTheMessageThread)
 {
-    const auto threadsBefore = countThreadsOfThisProcess();
+    const auto threadsBefore = countNamedThreads();
     int delivered = 0, valid = 0;
     bool allOnMessageThread = true;
 
@@ -49,8 +58,14 @@ TEST_F (PictureFetchPoolTest, ManyPicturesShareTheFixedThreadsAndArriveOnTheMess
                             allOnMessageThread = allOnMessageThread && juce::MessageManager::existsAndIsCurrentThread();
                         });
 
-        EXPECT_LE (countThreadsOfThisProcess() - threadsBefore, PictureFetchPool::defaultThreads + 1);
-        ASSERT_TRUE (testing_support::pumpUntil ([&] { return delivered == 300; }, 20000));
+        int mostThreads = 0;
+        ASSERT_TRUE (testing_support::pumpUntil ([&]
+        {
+            mostThreads = juce::jmax (mostThreads, countNamedThreads() - threadsBefore);
+            return delivered == 300;
+        }, 20000));
+
+        EXPECT_LE (mostThreads, PictureFetchPool::defaultThreads);
     }
 
     EXPECT_EQ (valid, 300);
