@@ -896,7 +896,7 @@ TEST_F (MainComponentCatalogueTest, ClosingWhileManyTilesLoadEndsAtOnceWithEvery
     RecordProperty ("closeMilliseconds", juce::String (elapsed, 1).toStdString());
 
     // A hang guard only: the close itself takes milliseconds.
-    EXPECT_LT (elapsed, 5000.0);
+    EXPECT_LT (elapsed, 3000.0);
     EXPECT_TRUE (server.waitUntilIdle (2000));
 
     // Far fewer pictures were asked for than there are products: the rest were dropped unasked.

@@ -111,7 +111,7 @@ TEST_F (PictureFetchPoolTest, DestroyingThePoolMidLoadEndsEveryTransferAtOnceAnd
         RecordProperty (cancelOnly ? "cancelMilliseconds" : "destroyMilliseconds", juce::String (elapsed, 1).toStdString());
 
         // A hang guard only; the figure itself is recorded above.
-        EXPECT_LT (elapsed, 5000.0);
+        EXPECT_LT (elapsed, 3000.0);
 
         if (pool != nullptr)
         {
