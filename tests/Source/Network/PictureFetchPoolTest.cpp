@@ -9,16 +9,15 @@
 
 namespace
 {
-    /** The threads of this process that have a name of their own: every JUCE thread.
-        The loopback server's threads keep the program's name and are not counted. */
-    int countNamedThreads()
+    /** The threads of this process that fetch pictures: the pool's workers and any
+        thread they start (a thread takes its name from the one that starts it). */
+    int countFetchThreads()
     {
-        const auto programName = juce::File ("/proc/self/comm").loadFileAsString().trim();
         int count = 0;
 
         for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-            if (const auto name = task.getChildFile ("comm").loadFileAsString().trim(); name.isNotEmpty() && name != programName)
-                ++count;   // (a thread that ended while it was listed has no name to read)
+            if (task.getChildFile ("comm").loadFileAsString().trim() == "Picture fetch")
+                ++count;
 
         return count;
     }
@@ -41,7 +40,6 @@ namespace
 
 TEST_F (PictureFetchPoolTest, ManyPicturesShareTheFixedThreadsAndArriveOnTheMessageThread)
 {
-    const auto threadsBefore = countNamedThreads();
     int delivered = 0, valid = 0;
     bool allOnMessageThread = true;
 
@@ -61,7 +59,7 @@ TEST_F (PictureFetchPoolTest, ManyPicturesShareTheFixedThreadsAndArriveOnTheMess
         int mostThreads = 0;
         ASSERT_TRUE (testing_support::pumpUntil ([&]
         {
-            mostThreads = juce::jmax (mostThreads, countNamedThreads() - threadsBefore);
+            mostThreads = juce::jmax (mostThreads, countFetchThreads());
             return delivered == 300;
         }, 20000));
 
