@@ -7,9 +7,11 @@
 #include "Install/InstallerLauncher.h"
 #include "Network/AsyncHttpStringGet.h"
 #include "Network/DownloadFolder.h"
+#include "Network/PictureFetchPool.h"
 #include "Platform/Platform.h"
 #include "Platform/StartupTrace.h"
 #include "Screens/ProductTilePlacer.h"
+#include "Screens/ProductTileRenderer.h"
 #include "Screens/TvoDialogWindow.h"
 #include "Screens/TvoFileDownloader.h"
 #include "SettingsFile.h"
@@ -116,6 +118,11 @@ MainComponent::~MainComponent()
     // Completion work still running gives up at once instead of unpacking to the end
     // and starting an installer after the window has gone.
     beginShutdown();
+
+    // Pictures still on their way are dropped and their transfers ended, and a parse
+    // under way stops: nothing of them outlives this component.
+    picturePool.reset();
+    catalogueParse.reset();
 
     // The overlay goes first: deleting it waits for completion work still running on its
     // task thread, which uses the watch and the switch's copy. The other members then go
@@ -421,9 +428,11 @@ void MainComponent::clearCatalogue()
 {
     files.clear();
 
-    // Pictures still on their way go first, so that no worker places a tile afterwards;
-    // both lists delete from the last to the first.
-    imageDownloaders.clear();
+    // Pictures still on their way go first, so that no tile is placed afterwards; the
+    // tiles are deleted from the last to the first.
+    if (picturePool != nullptr)
+        picturePool->cancelAll();
+
     tiles.clear();
 
     if (extraCombo != nullptr)
@@ -479,8 +488,15 @@ void MainComponent::DownloadImage (FileListStruct& entry)
             safeThis->tileClicked (id, caption);
     };
 
-    imageDownloaders.add (std::make_unique<AsyncImageDownloader> (
-        entry.ImageURL, ProductTilePlacer::makeTileCallback (entry, tiles, &productGrid, std::move (onClick))));
+    // A few threads fetch every picture; the tile keeps only the picture at its size.
+    if (picturePool == nullptr)
+        picturePool = std::make_unique<PictureFetchPool>();
+
+    picturePool->fetch (entry.ImageURL, ProductTileRenderer::fitPicture,
+                        [this, entry, onClick = ProductTilePlacer::TileClickHandler (std::move (onClick))] (const juce::Image& fitted)
+                        {
+                            ProductTilePlacer::placeTile (tiles, productGrid, fitted, entry, onClick);
+                        });
 }
 
 void MainComponent::tileClicked (const juce::String& componentId, const juce::String& caption)
@@ -514,6 +530,11 @@ void MainComponent::timerCallback()
     if (tick == InstallerWatch::Tick::endedQuit)
         if (auto* app = juce::JUCEApplication::getInstance())
             app->systemRequestedQuit();
+}
+
+bool MainComponent::isParsingCatalogue() const
+{
+    return catalogueParse != nullptr && catalogueParse->isParsing();
 }
 
 bool MainComponent::keyPressed (const juce::KeyPress&, juce::Component*)

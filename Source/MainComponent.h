@@ -6,7 +6,6 @@
 #include "Install/InstallerWatch.h"
 #include "Install/LaunchGate.h"
 #include "Install/ToggleStateMirror.h"
-#include "Network/AsyncImageDownloader.h"
 #include "Screens/ClickableImage.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -14,6 +13,7 @@
 
 class AsyncCatalogueParse;
 class AsyncHttpStringGet;
+class PictureFetchPool;
 class PluginUI;
 class TvoFileDownloader;
 class TvoCustomComboBox;
@@ -88,6 +88,7 @@ public:
     juce::Viewport& getProductViewport() noexcept { return productViewport; }
     juce::Component& getProductGrid() noexcept { return productGrid; }
     const juce::OwnedArray<ClickableImage>& getTiles() const noexcept { return tiles; }
+    bool isParsingCatalogue() const;
     const juce::String& getDownloadFolder() const noexcept { return downloadFolder; }
     const juce::String& getAutoProduct() const noexcept { return autoProduct; }
     const juce::Array<AppInfo>& getInstalledApps() const noexcept { return installedApps; }
@@ -143,7 +144,7 @@ private:
     juce::Array<FileListStruct> files;
     std::unique_ptr<AsyncHttpStringGet> httpRequest;
     std::unique_ptr<TvoFileDownloader> downloader;
-    juce::OwnedArray<AsyncImageDownloader> imageDownloaders;
+    std::unique_ptr<PictureFetchPool> picturePool;
     juce::OwnedArray<ClickableImage> tiles;
     std::unique_ptr<juce::XmlDocument> catalogueXml;
     std::unique_ptr<AsyncCatalogueParse> catalogueParse;

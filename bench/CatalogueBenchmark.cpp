@@ -1,5 +1,7 @@
-// Catalogue reply to product list: the nesting guard, JUCE's parse and the list build,
-// at catalogue sizes far beyond the maker's, to show that the cost grows linearly.
+// Catalogue reply to product list: the nesting guard, the parse and the list build, at
+// catalogue sizes far beyond the maker's, to show that the cost grows linearly: the
+// perEntry counter (time per catalogue entry) stays flat across the sizes. JUCE's own
+// parse of the same text (BM_JuceParse) is the yardstick.
 
 #include "Catalogue/CatalogueParser.h"
 #include "Catalogue/ProductListBuilder.h"
@@ -51,6 +53,34 @@ namespace
         state.SetBytesProcessed ((int64_t) state.iterations() * (int64_t) catalogue.getNumBytesAsUTF8());
     }
 
+    void setPerEntry (benchmark::State& state)
+    {
+        state.SetComplexityN (state.range (0));
+        state.SetItemsProcessed ((int64_t) state.iterations() * state.range (0));
+        state.counters["perEntry"] = benchmark::Counter ((double) state.range (0),
+                                                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+
+    void BM_JuceParse (benchmark::State& state)
+    {
+        const auto catalogue = makeCatalogue ((int) state.range (0));
+
+        for (auto _ : state)
+            benchmark::DoNotOptimize (juce::parseXML (catalogue));
+
+        setPerEntry (state);
+    }
+
+    void BM_Parse (benchmark::State& state)
+    {
+        const auto catalogue = makeCatalogue ((int) state.range (0));
+
+        for (auto _ : state)
+            benchmark::DoNotOptimize (CatalogueParser::parse (catalogue).files.size());
+
+        setPerEntry (state);
+    }
+
     void BM_ParseAndBuild (benchmark::State& state)
     {
         const auto catalogue = makeCatalogue ((int) state.range (0));
@@ -63,8 +93,7 @@ namespace
             benchmark::DoNotOptimize (list.mainList.size());
         }
 
-        state.SetComplexityN (state.range (0));
-        state.SetItemsProcessed ((int64_t) state.iterations() * state.range (0));
+        setPerEntry (state);
     }
 
     void BM_BuildOnly (benchmark::State& state)
@@ -74,18 +103,29 @@ namespace
 
         for (auto _ : state)
         {
+            // The program builds from the parsed entries themselves; the copy that this
+            // loop needs to start each time afresh is not the build's cost.
+            state.PauseTiming();
             auto files = parsed.files;
+            state.ResumeTiming();
+
             auto list = ProductListBuilder::build (files, apps, "product 42", true);
             benchmark::DoNotOptimize (list.mainList.size());
+
+            state.PauseTiming();
+            list = {};
+            files.clear();
+            state.ResumeTiming();
         }
 
-        state.SetComplexityN (state.range (0));
-        state.SetItemsProcessed ((int64_t) state.iterations() * state.range (0));
+        setPerEntry (state);
     }
 }
 
-BENCHMARK (BM_NestingGuard)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
-BENCHMARK (BM_ParseAndBuild)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
-BENCHMARK (BM_BuildOnly)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
+BENCHMARK (BM_NestingGuard)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
+BENCHMARK (BM_JuceParse)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
+BENCHMARK (BM_Parse)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
+BENCHMARK (BM_ParseAndBuild)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
+BENCHMARK (BM_BuildOnly)->Arg (1000)->Arg (10000)->Arg (100000)->Unit (benchmark::kMillisecond)->Complexity (benchmark::oN);
 
 BENCHMARK_MAIN();

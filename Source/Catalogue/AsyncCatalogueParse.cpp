@@ -1,20 +1,52 @@
 #include "AsyncCatalogueParse.h"
 
-#include <juce_events/juce_events.h>
-
 #include <atomic>
-#include <thread>
 
-struct AsyncCatalogueParse::Job
+/** What the posted outcome needs to reach its callback, or to find it gone. Shared
+    with the posted message, which may be delivered after the object has gone. */
+struct AsyncCatalogueParse::Delivery
 {
     Callback callback;              // touched on the message thread only
     std::atomic<bool> cancelled { false };
 };
 
-AsyncCatalogueParse::Outcome AsyncCatalogueParse::parseWithCatalogueParser (const juce::String& reply)
+class AsyncCatalogueParse::ParseThread final : public juce::Thread
+{
+public:
+    ParseThread (const juce::String& replyToParse, std::shared_ptr<Delivery> deliveryToUse, Parser parserToUse)
+        : juce::Thread ("Catalogue parse"),
+          reply (replyToParse),
+          delivery (std::move (deliveryToUse)),
+          parser (std::move (parserToUse))
+    {
+    }
+
+    void run() override
+    {
+        const CatalogueParser::StopCheck shouldStop = [this] { return threadShouldExit(); };
+        auto outcome = std::make_shared<Outcome> (parser (reply, shouldStop));
+
+        if (threadShouldExit() || delivery->cancelled)
+            return;
+
+        juce::MessageManager::callAsync ([d = delivery, outcome]
+        {
+            if (! d->cancelled && d->callback)
+                d->callback (*outcome);
+        });
+    }
+
+private:
+    const juce::String reply;
+    const std::shared_ptr<Delivery> delivery;
+    const Parser parser;
+};
+
+AsyncCatalogueParse::Outcome AsyncCatalogueParse::parseWithCatalogueParser (const juce::String& reply,
+                                                                           const CatalogueParser::StopCheck& shouldStop)
 {
     Outcome outcome;
-    outcome.parsed = CatalogueParser::parse (reply, outcome.document);
+    outcome.parsed = CatalogueParser::parse (reply, outcome.document, shouldStop);
     return outcome;
 }
 
@@ -24,29 +56,25 @@ AsyncCatalogueParse::AsyncCatalogueParse (const juce::String& reply, Callback ca
 }
 
 AsyncCatalogueParse::AsyncCatalogueParse (const juce::String& reply, Callback callback, Parser parser)
-    : job (std::make_shared<Job>())
+    : delivery (std::make_shared<Delivery>())
 {
-    job->callback = std::move (callback);
-
-    // Detached: the thread owns its share of the job and its own copy of the reply, so
-    // nothing it touches goes away while it runs, and nobody has to wait for it.
-    std::thread ([job = job, reply, parser = std::move (parser)]
-    {
-        auto outcome = std::make_shared<Outcome> (parser (reply));
-
-        if (job->cancelled)
-            return;
-
-        juce::MessageManager::callAsync ([job, outcome]
-        {
-            if (! job->cancelled && job->callback)
-                job->callback (*outcome);
-        });
-    }).detach();
+    delivery->callback = std::move (callback);
+    thread = std::make_unique<ParseThread> (reply, delivery, std::move (parser));
+    thread->startThread();
 }
 
 AsyncCatalogueParse::~AsyncCatalogueParse()
 {
-    job->cancelled = true;
-    job->callback = nullptr;
+    delivery->cancelled = true;
+    delivery->callback = nullptr;
+
+    // Joined, never killed: the parser checks the request at every element, so this
+    // wait is short, and a killed thread could leave the allocator's locks held.
+    thread->signalThreadShouldExit();
+    thread->waitForThreadToExit (-1);
+}
+
+bool AsyncCatalogueParse::isParsing() const
+{
+    return thread->isThreadRunning();
 }

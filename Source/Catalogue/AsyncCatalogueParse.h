@@ -2,6 +2,8 @@
 
 #include "CatalogueParser.h"
 
+#include <juce_events/juce_events.h>
+
 #include <functional>
 #include <memory>
 
@@ -10,10 +12,11 @@
     callback on the message thread, so that a large or hostile reply never holds up the
     interface.
 
-    Destroying the object drops an outcome not yet delivered: the callback is never
-    called afterwards. A parse still under way then finishes on its own thread, holding
-    only its own copy of the reply, and its outcome goes nowhere. Create and destroy the
-    object on the message thread.
+    The thread belongs to the object: destroying the object asks the parse to stop (the
+    parser checks at every element) and waits for the thread, so no parse outlives its
+    owner or runs on into the program's shut-down, where the globals it may use are
+    destroyed. An outcome not yet delivered is dropped: the callback is never called
+    afterwards. Create and destroy the object on the message thread.
 */
 class AsyncCatalogueParse final
 {
@@ -26,23 +29,32 @@ public:
         std::unique_ptr<juce::XmlDocument> document;
     };
 
-    using Parser = std::function<Outcome (const juce::String& reply)>;
+    /** Runs on the parse thread; shouldStop turns true once the parse is no longer
+        wanted, and a long parser returns soon after. */
+    using Parser = std::function<Outcome (const juce::String& reply, const CatalogueParser::StopCheck& shouldStop)>;
     using Callback = std::function<void (Outcome&)>;
 
     /** Starts parsing the reply with CatalogueParser. */
     AsyncCatalogueParse (const juce::String& reply, Callback callback);
 
-    /** Starts parsing the reply with the given parser, which runs on the parse thread. */
+    /** Starts parsing the reply with the given parser. */
     AsyncCatalogueParse (const juce::String& reply, Callback callback, Parser parser);
 
+    /** Stops the parse and waits for its thread to end. */
     ~AsyncCatalogueParse();
 
     /** CatalogueParser's parse, keeping the document. */
-    static Outcome parseWithCatalogueParser (const juce::String& reply);
+    static Outcome parseWithCatalogueParser (const juce::String& reply, const CatalogueParser::StopCheck& shouldStop);
+
+    /** True while the parse thread runs. */
+    bool isParsing() const;
 
 private:
-    struct Job;
-    std::shared_ptr<Job> job;
+    class ParseThread;
+    struct Delivery;
+
+    std::shared_ptr<Delivery> delivery;
+    std::unique_ptr<ParseThread> thread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AsyncCatalogueParse)
 };

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 /**
@@ -34,12 +35,23 @@ public:
 
         /** The root's BaseURL (empty when absent or when result is not "OK"). */
         juce::String baseUrl;
+
+        /** The parse was stopped part-way by its stop check; result is then "KO". */
+        bool stopped = false;
     };
 
-    /** Parses a reply. The document is read into catalogueXml, which replaces (and so
-        deletes) the one held before; a reply beginning with "Error" leaves it as it
-        is, and one that is refused before parsing leaves it empty. */
-    static Result parse (const juce::String& reply, std::unique_ptr<juce::XmlDocument>& catalogueXml);
+    /** Asked at every element while a reply is read; true stops the parse. */
+    using StopCheck = std::function<bool()>;
+
+    /** Parses a reply. The document over the reply replaces (and so deletes) the one
+        held in catalogueXml; a reply beginning with "Error" leaves it as it is, and one
+        that is refused before parsing leaves it empty.
+
+        The entries are read straight from the text in time linear in its length,
+        without JUCE's parser and without touching anything shared with other threads,
+        so a parse on a worker thread can be stopped at once through shouldStop. */
+    static Result parse (const juce::String& reply, std::unique_ptr<juce::XmlDocument>& catalogueXml,
+                         const StopCheck& shouldStop = nullptr);
 
     /** Parses a reply without keeping its document. */
     static Result parse (const juce::String& reply);

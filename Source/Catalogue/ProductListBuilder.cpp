@@ -4,29 +4,60 @@
 
 namespace
 {
-    // The normalised installed names are worked out once per build, not once per entry.
+    /** The installed names as the matching compares them, worked out once per build
+        rather than once per entry: normalised, and each alias group's names normalised. */
+    struct InstalledNames
+    {
+        explicit InstalledNames (const juce::Array<AppInfo>& apps)
+        {
+            for (const auto& app : apps)
+                normalised.add (ProductListBuilder::normaliseName (app.name));
+
+            for (const auto& group : ProductListBuilder::productAliasGroups())
+            {
+                juce::StringArray aliases;
+
+                for (int i = 1; i < group.size(); ++i)
+                    aliases.add (ProductListBuilder::normaliseName (group[i]));
+
+                normalisedAliases.add (aliases);
+            }
+        }
+
+        juce::StringArray normalised;
+        juce::Array<juce::StringArray> normalisedAliases;
+    };
+
+    /** The first installed application that is this catalogue product, as
+        ProductListBuilder::isSameProduct decides it. */
     const AppInfo* findMatchingApp (const juce::String& catalogueName,
-                                                   const juce::Array<AppInfo>& installedApps,
-                                                   const juce::StringArray& normalisedAppNames)
+                                    const juce::Array<AppInfo>& installedApps,
+                                    const InstalledNames& names)
     {
         const auto normalisedName = ProductListBuilder::normaliseName (catalogueName);
+        const auto& groups = ProductListBuilder::productAliasGroups();
 
         for (int i = 0; i < installedApps.size(); ++i)
-            if (normalisedAppNames[i] == normalisedName
-                || ProductListBuilder::MatchTvoAppNames (catalogueName, installedApps.getReference (i).name))
+        {
+            const auto& installed = names.normalised.getReference (i);
+
+            if (installed == normalisedName)
                 return &installedApps.getReference (i);
 
+            // MatchTvoAppNames, with the names normalised once.
+            for (int g = 0; g < groups.size(); ++g)
+            {
+                const auto& group = groups.getReference (g);
+
+                if (group.size() < 2 || group.getReference (0) != catalogueName)
+                    continue;
+
+                if (names.normalisedAliases.getReference (g).contains (installed))
+                    return &installedApps.getReference (i);
+            }
+        }
+
         return nullptr;
-    }
-
-    juce::StringArray normaliseAll (const juce::Array<AppInfo>& installedApps)
-    {
-        juce::StringArray names;
-
-        for (const auto& app : installedApps)
-            names.add (ProductListBuilder::normaliseName (app.name));
-
-        return names;
     }
 }
 
@@ -37,7 +68,7 @@ ProductListBuilder::ProductList ProductListBuilder::build (juce::Array<FileListS
 {
     ProductList list;
     int nextGridPosition = 0;
-    const auto normalisedAppNames = normaliseAll (installedApps);
+    const InstalledNames installedNames (installedApps);
 
     for (auto& entry : files)
     {
@@ -48,7 +79,7 @@ ProductListBuilder::ProductList ProductListBuilder::build (juce::Array<FileListS
 
             if (entry.Installer)
             {
-                if (const auto* app = findMatchingApp (entry.name, installedApps, normalisedAppNames))
+                if (const auto* app = findMatchingApp (entry.name, installedApps, installedNames))
                 {
                     entry.installedVersion = app->version;
                     entry.updateAvailable = isNewerVersion (entry.VersionString, entry.installedVersion);
@@ -124,6 +155,10 @@ juce::Point<int> ProductListBuilder::getGridCell (int gridPosition)
 
 juce::String ProductListBuilder::normaliseName (const juce::String& productName)
 {
+    // Most names need no change: they are then shared, not copied.
+    if (! productName.containsAnyOf ("- ."))
+        return productName;
+
     return productName.removeCharacters ("- .");
 }
 

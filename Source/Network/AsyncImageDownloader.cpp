@@ -19,14 +19,7 @@ AsyncImageDownloader::AsyncImageDownloader (const juce::String& url, Callback ca
 AsyncImageDownloader::~AsyncImageDownloader()
 {
     signalThreadShouldExit();
-
-    {
-        // A transfer can be cancelled at any moment, also before it has started.
-        const juce::ScopedLock sl (transferLock);
-
-        if (activeTransfer != nullptr)
-            activeTransfer->cancel();
-    }
+    cancellation.cancel();
 
     // Waited for, never killed: see the class comment.
     waitForThreadToExit (-1);
@@ -42,7 +35,7 @@ void AsyncImageDownloader::run()
     if (! isPictureAddress (imageURL))
         return;
 
-    const auto fetched = fetch();
+    const auto fetched = fetchPicture (imageURL, limits, cancellation);
 
     // A worker being stopped has no owner that wants a tile any more.
     if (threadShouldExit() || ! fetched.responded)
@@ -54,7 +47,23 @@ void AsyncImageDownloader::run()
         callback (image);
 }
 
-AsyncImageDownloader::Fetched AsyncImageDownloader::fetch()
+void AsyncImageDownloader::Cancellation::cancel()
+{
+    const juce::ScopedLock sl (lock);
+    cancelled = true;
+
+    if (activeTransfer != nullptr)
+        activeTransfer->cancel();
+}
+
+bool AsyncImageDownloader::Cancellation::isCancelled() const
+{
+    const juce::ScopedLock sl (lock);
+    return cancelled;
+}
+
+AsyncImageDownloader::Fetched AsyncImageDownloader::fetchPicture (const juce::String& imageURL, const Limits& limits,
+                                                                  Cancellation& cancellation)
 {
     Fetched fetched;
 
@@ -92,19 +101,19 @@ AsyncImageDownloader::Fetched AsyncImageDownloader::fetch()
     };
 
     {
-        const juce::ScopedLock sl (transferLock);
+        const juce::ScopedLock sl (cancellation.lock);
 
-        if (threadShouldExit())
+        if (cancellation.cancelled)
             return fetched;
 
-        activeTransfer = &transfer;
+        cancellation.activeTransfer = &transfer;
     }
 
     const auto outcome = transfer.perform();
 
     {
-        const juce::ScopedLock sl (transferLock);
-        activeTransfer = nullptr;
+        const juce::ScopedLock sl (cancellation.lock);
+        cancellation.activeTransfer = nullptr;
     }
 
     fetched.whole = outcome == HttpTransfer::Outcome::complete

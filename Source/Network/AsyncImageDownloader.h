@@ -66,6 +66,41 @@ public:
     static bool isPictureAddress (const juce::String& url);
 
     //==============================================================================
+    /** The point at which one picture fetch can be stopped from another thread, at any
+        moment, also before its transfer has started. */
+    class Cancellation final
+    {
+    public:
+        Cancellation() = default;
+
+        /** Ends the fetch's transfer at once; a fetch not yet started does not start. */
+        void cancel();
+
+        bool isCancelled() const;
+
+    private:
+        friend class AsyncImageDownloader;
+
+        juce::CriticalSection lock;
+        HttpTransfer* activeTransfer = nullptr; // guarded by lock
+        bool cancelled = false;                 // guarded by lock
+
+        JUCE_DECLARE_NON_COPYABLE (Cancellation)
+    };
+
+    /** What one fetch gave: whether any response came, and the whole body when it
+        arrived whole and within the limits (empty otherwise). */
+    struct Fetched
+    {
+        bool responded = false;
+        bool whole = false;
+        juce::MemoryBlock body;
+    };
+
+    /** The fetch that run() does, on the calling thread: a plain GET within the limits,
+        which ends at once when the cancellation is cancelled. */
+    static Fetched fetchPicture (const juce::String& url, const Limits& limits, Cancellation& cancellation);
+
     Callback callback;
     juce::String imageURL;
 
@@ -74,20 +109,8 @@ public:
     juce::Image image;
 
 private:
-    /** The whole body when it arrived whole and within the limits, or nothing. */
-    struct Fetched
-    {
-        bool responded = false;
-        bool whole = false;
-        juce::MemoryBlock body;
-    };
-
-    Fetched fetch();
-
     const Limits limits;
-
-    juce::CriticalSection transferLock;
-    HttpTransfer* activeTransfer = nullptr; // guarded by transferLock
+    Cancellation cancellation;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AsyncImageDownloader)
 };

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 
 /**
     A product tile of the grid: the rendered tile picture, a "CLICK TO" / "DOWNLOAD"
@@ -35,10 +36,19 @@ public:
     /** The mouse is over the tile. */
     bool hover = false;
 
+    /** Takes a child that draws the tile in place of an image (already added as a
+        child, filling the tile); the tile owns it. */
+    void setFace (std::unique_ptr<juce::Component> newFace) { face = std::move (newFace); }
+
+    /** The child that draws the tile, or nullptr when the tile shows an image. */
+    juce::Component* getFace() const noexcept { return face.get(); }
+
     static constexpr juce::uint32 overlayColour = 0x80FFFEFD;
     static constexpr juce::uint32 overlayTextColour = 0xFF202020;
     static constexpr float overlayFontHeight = 40.0f;
 
 private:
+    std::unique_ptr<juce::Component> face;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClickableImage)
 };

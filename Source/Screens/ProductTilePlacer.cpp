@@ -1,6 +1,7 @@
 #include "ProductTilePlacer.h"
 
 #include "Catalogue/ProductListBuilder.h"
+#include "ProductTileFace.h"
 #include "ProductTileRenderer.h"
 
 namespace
@@ -15,20 +16,33 @@ namespace
         return juce::MessageManagerLock (juce::Thread::getCurrentThread());
     }
 
-    /** place's work; the caller holds the message-manager lock. */
-    bool placeLocked (juce::OwnedArray<ClickableImage>& tiles,
-                      juce::Component::SafePointer<juce::Component>& grid,
-                      const juce::Image& tileImage,
-                      const FileListStruct& entry,
-                      std::function<void (const juce::String&)> onClick)
+    /** place's work; the caller holds the message-manager lock. Without a tile image
+        the tile gets a face drawn from the fitted picture and the entry's caption. */
+    ClickableImage* placeLocked (juce::OwnedArray<ClickableImage>& tiles,
+                                 juce::Component* gridComponent,
+                                 const juce::Image& tileImage,
+                                 const juce::Image* fittedPicture,
+                                 const FileListStruct& entry,
+                                 std::function<void (const juce::String&)> onClick)
     {
-        auto* gridComponent = grid.getComponent();
-
         if (gridComponent == nullptr)
-            return false;
+            return nullptr;
 
         auto* tile = tiles.add (std::make_unique<ClickableImage>());
-        tile->setImage (tileImage);
+
+        if (fittedPicture != nullptr)
+        {
+            auto* face = new ProductTileFace (*fittedPicture, ProductTileRenderer::getCaptionText (entry),
+                                              ProductTileRenderer::getCaptionColour (entry));
+            face->setBounds (0, 0, ProductTileRenderer::tileWidth, ProductTileRenderer::tileHeight);
+            tile->addAndMakeVisible (face);
+            tile->setFace (std::unique_ptr<juce::Component> (face));
+        }
+        else
+        {
+            tile->setImage (tileImage);
+        }
+
         tile->setBounds (ProductTilePlacer::getTileBounds (entry.gridPosition));
         tile->setMouseCursor (juce::MouseCursor::PointingHandCursor);
         tile->setComponentID (juce::String (entry.index));
@@ -38,7 +52,19 @@ namespace
         const auto bounds = gridComponent->getBounds();
         gridComponent->setBounds (bounds.withHeight (juce::jmax (bounds.getHeight(),
                                                                  ProductTilePlacer::getRequiredGridHeight (entry.gridPosition))));
-        return true;
+        return tile;
+    }
+
+    std::function<void (const juce::String&)> makeClickAction (const ProductTilePlacer::TileClickHandler& onTileClick,
+                                                               const FileListStruct& entry)
+    {
+        if (onTileClick == nullptr)
+            return {};
+
+        return [onTileClick, caption = ProductTileRenderer::getCaptionText (entry)] (const juce::String& componentId)
+        {
+            onTileClick (componentId, caption);
+        };
     }
 }
 
@@ -65,7 +91,17 @@ bool ProductTilePlacer::place (juce::OwnedArray<ClickableImage>& tiles,
     if (! lock.lockWasGained())
         return false;
 
-    return placeLocked (tiles, grid, tileImage, entry, std::move (onClick));
+    return placeLocked (tiles, grid.getComponent(), tileImage, nullptr, entry, std::move (onClick)) != nullptr;
+}
+
+ClickableImage* ProductTilePlacer::placeTile (juce::OwnedArray<ClickableImage>& tiles,
+                                              juce::Component& grid,
+                                              const juce::Image& fittedPicture,
+                                              const FileListStruct& entry,
+                                              const TileClickHandler& onTileClick)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+    return placeLocked (tiles, &grid, {}, &fittedPicture, entry, makeClickAction (onTileClick, entry));
 }
 
 AsyncImageDownloader::Callback ProductTilePlacer::makeTileCallback (FileListStruct entry,
@@ -75,23 +111,14 @@ AsyncImageDownloader::Callback ProductTilePlacer::makeTileCallback (FileListStru
 {
     return [entry = std::move (entry), &tiles, grid, onTileClick = std::move (onTileClick)] (const juce::Image& picture) mutable
     {
-        auto tileImage = ProductTileRenderer::renderPicture (picture);
+        // The decoded picture goes as soon as the tile's own copy is made.
+        const auto fitted = ProductTileRenderer::fitPicture (picture);
 
         const auto lock = lockMessageManager();
 
         if (! lock.lockWasGained())
             return;
 
-        ProductTileRenderer::drawCaption (tileImage, entry);
-
-        std::function<void (const juce::String&)> onClick;
-
-        if (onTileClick != nullptr)
-            onClick = [onTileClick, caption = ProductTileRenderer::getCaptionText (entry)] (const juce::String& componentId)
-            {
-                onTileClick (componentId, caption);
-            };
-
-        placeLocked (tiles, grid, tileImage, entry, std::move (onClick));
+        placeLocked (tiles, grid.getComponent(), {}, &fitted, entry, makeClickAction (onTileClick, entry));
     };
 }

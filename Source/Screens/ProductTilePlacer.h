@@ -52,10 +52,19 @@ public:
                        const FileListStruct& entry,
                        std::function<void (const juce::String&)> onClick);
 
-    /** The whole tile job for one entry, as an AsyncImageDownloader callback: draws the
-        tile with the delivered picture (null: the caption panel only), then, under the
-        lock, its caption, and places it as place does. The tile's click calls
-        onTileClick with the component ID and the caption text.
+    /** On the message thread: creates a tile for the entry whose face shows the picture
+        made by ProductTileRenderer::fitPicture (null: the caption panel only) and the
+        entry's caption, drawn when the tile is painted, and places it as place does.
+        The tile's click calls onTileClick with the component ID and the caption text. */
+    static ClickableImage* placeTile (juce::OwnedArray<ClickableImage>& tiles,
+                                      juce::Component& grid,
+                                      const juce::Image& fittedPicture,
+                                      const FileListStruct& entry,
+                                      const TileClickHandler& onTileClick);
+
+    /** The whole tile job for one entry, as an AsyncImageDownloader callback: fits the
+        delivered picture to the tile on the worker, then, under the lock, places a tile
+        as placeTile does.
 
         The entry is copied; tiles must outlive the downloader that runs the callback.
     */

@@ -82,3 +82,41 @@ void ProductTileRenderer::drawCaption (juce::Image& tile, const FileListStruct& 
     g.drawMultiLineText (getCaptionText (entry), captionStartX, captionBaselineY, tileWidth,
                          juce::Justification::centred);
 }
+
+juce::Image ProductTileRenderer::fitPicture (const juce::Image& picture)
+{
+    if (! picture.isValid())
+        return {};
+
+    const auto area = getPictureBounds (picture.getWidth(), picture.getHeight());
+    const auto width = juce::jmax (1, juce::roundToInt (area.getWidth()));
+    const auto height = juce::jmax (1, juce::roundToInt (area.getHeight()));
+
+    juce::Image fitted (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Graphics g (fitted);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.drawImageTransformed (picture, juce::AffineTransform::scale ((float) width / (float) picture.getWidth(),
+                                                                   (float) height / (float) picture.getHeight()));
+    return fitted;
+}
+
+juce::Point<int> ProductTileRenderer::getFittedPicturePosition (const juce::Image& fitted)
+{
+    return { (tileWidth - fitted.getWidth()) / 2, (pictureAreaHeight - fitted.getHeight()) / 2 };
+}
+
+void ProductTileRenderer::drawTile (juce::Graphics& g, const juce::Image& fitted, const juce::String& caption, juce::Colour captionColour)
+{
+    if (fitted.isValid())
+    {
+        const auto position = getFittedPicturePosition (fitted);
+        g.drawImageAt (fitted, position.x, position.y);
+    }
+
+    g.setColour (juce::Colour (panelColour));
+    g.fillRoundedRectangle (getPanelBounds(), panelCornerSize);
+
+    g.setColour (captionColour);
+    g.setFont (juce::Font (captionFontHeight, juce::Font::plain));
+    g.drawMultiLineText (caption, captionStartX, captionBaselineY, tileWidth, juce::Justification::centred);
+}

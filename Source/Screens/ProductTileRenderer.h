@@ -62,4 +62,16 @@ public:
     /** Draws the caption text onto a tile made by renderPicture. Call it on the message
         thread or under the message-manager lock. */
     static void drawCaption (juce::Image& tile, const FileListStruct& entry);
+
+    /** The picture scaled to the size at which the tile shows it (getPictureBounds,
+        rounded to whole pixels), so that a tile keeps no more than it draws; a null
+        picture gives a null image. Safe on any thread. */
+    static juce::Image fitPicture (const juce::Image& picture);
+
+    /** Where a picture made by fitPicture is drawn: its size, centred in the picture area. */
+    static juce::Point<int> getFittedPicturePosition (const juce::Image& fitted);
+
+    /** Draws a whole tile, as render does, from a picture made by fitPicture (null: none),
+        the caption text and its colour. Call it on the message thread. */
+    static void drawTile (juce::Graphics& g, const juce::Image& fitted, const juce::String& caption, juce::Colour captionColour);
 };

@@ -502,7 +502,7 @@ TEST_F (MainComponentCatalogueTest, ProductsBecomeTilesWithTheirInstallStateAndA
             if (tile->getComponentID().getIntValue() != index)
                 continue;
 
-            const auto image = tile->getImage();
+            const auto image = tile->createComponentSnapshot (tile->getLocalBounds(), true, 1.0f);
 
             for (int y = 248; y < 298; ++y)
                 for (int x = 0; x < 324; ++x)
@@ -1066,4 +1066,74 @@ TEST_F (MainComponentTest, TheInterfaceIsBuiltWhileTheFontListingRunsAndDrawnOnc
     released = true;
     FontListWarmUp::waitUntilReady();
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+TEST_F (MainComponentCatalogueTest, ClosingWhileManyTilesLoadEndsAtOnceWithEveryTransferEnded)
+{
+    // 2,000 products whose pictures take seconds each to arrive.
+    juce::Image picture (juce::Image::ARGB, 64, 48, true);
+    juce::Graphics (picture).fillAll (juce::Colours::darkblue);
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (picture, png);
+    server.setReply ("/pictures/slow.png", LoopbackHttpServer::Reply::trickle (png.getMemoryBlock(), 16, 50));
+
+    juce::MemoryOutputStream entries;
+
+    for (int i = 0; i < 2000; ++i)
+        entries << "<File CAT=\"1\" Mac=\"1\" ImageURL=\"" << server.getUrl ("/pictures/slow.png?" + juce::String (i)) << "\">P" << i << "</File>";
+
+    serveCatalogue (LoopbackHttpServer::Reply::text ("<Downloads>" + entries.toString() + "</Downloads>"));
+
+    auto main = std::make_unique<MainComponent> (juce::StringArray {});
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return server.countRequests ("/pictures/slow.png") >= 4; }, 10000));
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    main.reset();
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
+    RecordProperty ("closeMilliseconds", juce::String (elapsed, 1).toStdString());
+
+    // A hang guard only: the close itself takes milliseconds.
+    EXPECT_LT (elapsed, 3000.0);
+    EXPECT_TRUE (server.waitUntilIdle (2000));
+
+    // Far fewer pictures were asked for than there are products: the rest were dropped unasked.
+    EXPECT_LT (server.countRequests ("/pictures/slow.png"), 100);
+    testing_support::pump (200);
+}
+
+TEST_F (MainComponentCatalogueTest, ClosingWhileALargeCatalogueIsParsedStopsTheParse)
+{
+    // Several megabytes of entries with element names of their own.
+    juce::MemoryOutputStream entries;
+
+    for (int i = 0; i < 45000; ++i)
+        entries << "<File CAT=\"5\"><n" << i << ">Product " << i << "</n" << i << "></File>\n";
+
+    ASSERT_LT (entries.getDataSize(), (size_t) 4 * 1000 * 1000);
+    serveCatalogue (LoopbackHttpServer::Reply::text ("<Downloads>" + entries.toString() + "</Downloads>"));
+
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        const auto requestsBefore = server.countRequests ("/site/xmldownloads.asp");
+        auto main = std::make_unique<MainComponent> (juce::StringArray {});
+        ASSERT_TRUE (testing_support::pumpUntil ([&]
+        {
+            return main->isParsingCatalogue()
+                || (server.countRequests ("/site/xmldownloads.asp") > requestsBefore && ! main->getDialog()->isVisible());
+        }, 10000));
+
+        const bool caughtMidParse = main->isParsingCatalogue();
+        const auto threadsBefore = juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+        main.reset();
+        const auto threadsAfter = juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+
+        if (caughtMidParse)
+        {
+            // The parse thread has ended with its owner.
+            EXPECT_LT (threadsAfter, threadsBefore);
+            return;
+        }
+    }
+
+    GTEST_SKIP() << "every parse ended before the close";
 }

@@ -51,13 +51,30 @@ namespace
         }
     }
 
+    /** Sends everything, or gives up when the client has gone. A client that closes its
+        socket in the middle of a body it no longer reads can leave its end with a
+        closed receive window: a blocking send then waits until the kernel drops that
+        end, a minute later. So the client's hang-up (its FIN) is watched while sending. */
     bool sendAll (int socket, const char* data, size_t size)
     {
         while (size > 0)
         {
-            const auto done = ::send (socket, data, size, MSG_NOSIGNAL);
+            pollfd fd { socket, POLLOUT | POLLRDHUP, 0 };
 
-            if (done < 0 && errno == EINTR)
+            if (::poll (&fd, 1, -1) < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+
+                return false;
+            }
+
+            if ((fd.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0)
+                return false;
+
+            const auto done = ::send (socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+
+            if (done < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
                 continue;
 
             if (done <= 0)

@@ -18,12 +18,15 @@ namespace
 
         AsyncCatalogueParse::Parser make() const
         {
-            return [release = release, started = started, onMessageThread = ranOnMessageThread] (const juce::String& reply)
+            return [release = release, started = started, onMessageThread = ranOnMessageThread] (const juce::String& reply,
+                                                                                                const CatalogueParser::StopCheck& shouldStop)
             {
                 *onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
                 *started = true;
-                release->wait (20000);
-                return AsyncCatalogueParse::parseWithCatalogueParser (reply);
+
+                for (int waited = 0; waited < 20000 && ! shouldStop() && ! release->wait (10); waited += 10) {}
+
+                return AsyncCatalogueParse::parseWithCatalogueParser (reply, shouldStop);
             };
         }
     };
@@ -105,4 +108,51 @@ TEST (AsyncCatalogueParse, AnOutcomeNotYetDeliveredIsDroppedWithTheObject)
         testing_support::pump (300);
         EXPECT_EQ (*calls, 0) << parsedBeforeDeletion;
     }
+}
+
+TEST (AsyncCatalogueParse, DestroyingItMidParseStopsTheParseAndEndsItsThread)
+{
+    // A catalogue of 50,000 entries whose parse is slowed at every element, so that it
+    // is surely under way when the object goes.
+    juce::MemoryOutputStream catalogue;
+    catalogue << "<Downloads>";
+
+    for (int i = 0; i < 50000; ++i)
+        catalogue << "<File CAT=\"1\"><n" << i << ">P</n" << i << "></File>";
+
+    catalogue << "</Downloads>";
+
+    auto started = std::make_shared<std::atomic<bool>> (false);
+    auto returned = std::make_shared<std::atomic<bool>> (false);
+    auto stopped = std::make_shared<std::atomic<bool>> (false);
+    auto calls = std::make_shared<int> (0);
+
+    auto parse = std::make_unique<AsyncCatalogueParse> (catalogue.toString(), [calls] (AsyncCatalogueParse::Outcome&) { ++*calls; },
+        [started, returned, stopped] (const juce::String& reply, const CatalogueParser::StopCheck& shouldStop)
+        {
+            *started = true;
+            auto outcome = AsyncCatalogueParse::parseWithCatalogueParser (reply, [&shouldStop]
+            {
+                juce::Thread::sleep (1);
+                return shouldStop();
+            });
+            *stopped = outcome.parsed.stopped;
+            *returned = true;
+            return outcome;
+        });
+
+    ASSERT_TRUE (testing_support::waitWithoutPumping ([&] { return started->load(); }));
+    juce::Thread::sleep (50);
+    ASSERT_TRUE (parse->isParsing());
+
+    // On a thread with a deadline, so that a join that never ends fails the test.
+    auto owner = std::make_shared<std::unique_ptr<AsyncCatalogueParse>> (std::move (parse));
+    ASSERT_TRUE (testing_support::finishesWithin ([owner] { owner->reset(); }, 5000));
+
+    // The parse ended before the object had gone: nothing of it runs on.
+    EXPECT_TRUE (returned->load());
+    EXPECT_TRUE (stopped->load());
+
+    testing_support::pump (200);
+    EXPECT_EQ (*calls, 0);
 }

@@ -1,4 +1,5 @@
 #include "Catalogue/CatalogueParser.h"
+#include "description/XmlInputGuard.h"
 
 #include "TestSupport.h"
 
@@ -231,4 +232,148 @@ TEST (CatalogueParser, ReplacesTheKeptDocumentOnlyWhenItReadsOne)
 
     CatalogueParser::parse (nestedFile (30000), kept);
     EXPECT_EQ (kept, nullptr);
+}
+
+//==============================================================================
+namespace
+{
+    /** The entries as JUCE's own parser reads the same text, for comparison. */
+    juce::Array<FileListStruct> readWithJuce (const juce::String& reply, juce::String& baseUrl, bool& ok)
+    {
+        juce::Array<FileListStruct> files;
+        ok = false;
+        const auto root = XmlInputGuard::parse (reply, CatalogueParser::maxNestingDepth);
+
+        if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("Downloads"))
+            return files;
+
+        ok = true;
+        baseUrl = root->getStringAttribute ("BaseURL");
+
+        for (const auto* child : root->getChildIterator())
+        {
+            if (! child->getTagName().equalsIgnoreCase ("File"))
+                continue;
+
+            FileListStruct e;
+            e.index = files.size();
+            e.name = child->getAllSubText();
+            e.DIDN = child->getStringAttribute ("DIDN");
+            e.CAT = child->getStringAttribute ("CAT");
+            e.FileURL = CatalogueParser::makeAbsolute (child->getStringAttribute ("FileURL"), baseUrl);
+            e.ImageURL = CatalogueParser::makeAbsolute (child->getStringAttribute ("ImageURL"), baseUrl);
+            e.VersionString = child->getStringAttribute ("VersionString");
+            e.SizeString = child->getStringAttribute ("SizeString");
+            e.Mac = child->getBoolAttribute ("Mac");
+            e.Installer = child->getBoolAttribute ("Installer");
+            files.add (e);
+        }
+
+        return files;
+    }
+
+    const char* const documentsToCompare[] = {
+        "<Downloads><File>  Velvet <!-- a comment --> Keys  </File></Downloads>",
+        "<Downloads><File>\r\nVelvet\rKeys\r\n</File></Downloads>",
+        "<Downloads><File>   </File><File>&#32;</File><File> &#65; </File></Downloads>",
+        "<Downloads><File><![CDATA[  ]]>x<![CDATA[<b>&amp;</b>]]></File></Downloads>",
+        "<Downloads><File>a<b>b<c>c</c></b>d<e/>e</File></Downloads>",
+        "<Downloads><File SizeString='a &quot;b&quot; &AMP; &#x263A; &#9731;' VersionString=\"x'y\"/></Downloads>",
+        "<Downloads><File CAT = \"1\"\tMac\n=\n'yes' DIDN=\"1\" DIDN=\"2\"/></Downloads>",
+        "<Downloads><File>Velvet</Fi></Downloads>",
+        "<Downloads><File>Velvet</",
+        "<Downloads><File>Velvet</File>",
+        "<Downloads><Other><File>inner</File></Other><FILE>outer</FILE></Downloads>",
+        "<Downloads BaseURL=\"https://a.test/\" BaseURL=\"https://b.test/\"><File FileURL=\"x\"/></Downloads>",
+        "<?xml version=\"1.0\"?>\n<!-- c --><!DOCTYPE Downloads [ <!ELEMENT File ANY> ]>\n<Downloads><File/></Downloads> trailing",
+        "<Downloads>text &lt; <![CDATA[x]]><File>n\xc2\xa0\xe2\x80\x83m</File></Downloads>",
+        "<Downloads><File>\xe2\x80\x83</File></Downloads>",
+        "<Downloads><File/><File></File></Downloads>",
+        "<Downloads><File a=\"1\"b=\"2\">x</File></Downloads>",
+        "<Downloads><File>a<!--x-->",
+        "<Downloads/>",
+        "<downloads/>",
+        "<Downloads><File>&#xD7FF;&#x10FFFF;</File></Downloads>",
+    };
+}
+
+TEST (CatalogueParser, ReadsEveryDocumentAsJucesParserDoes)
+{
+    for (const auto* text : documentsToCompare)
+    {
+        const auto reply = juce::String::fromUTF8 (text);
+        juce::String expectedBase;
+        bool expectedOk = false;
+        const auto expected = readWithJuce (reply, expectedBase, expectedOk);
+        const auto parsed = CatalogueParser::parse (reply);
+
+        EXPECT_EQ (parsed.result, expectedOk ? "OK" : "KO") << text;
+        ASSERT_EQ (parsed.files.size(), expected.size()) << text;
+        EXPECT_EQ (parsed.baseUrl, expectedBase) << text;
+
+        for (int i = 0; i < expected.size(); ++i)
+        {
+            const auto& a = parsed.files.getReference (i);
+            const auto& b = expected.getReference (i);
+            EXPECT_EQ (a.name, b.name) << text;
+            EXPECT_EQ (a.DIDN, b.DIDN) << text;
+            EXPECT_EQ (a.CAT, b.CAT) << text;
+            EXPECT_EQ (a.FileURL, b.FileURL) << text;
+            EXPECT_EQ (a.ImageURL, b.ImageURL) << text;
+            EXPECT_EQ (a.VersionString, b.VersionString) << text;
+            EXPECT_EQ (a.SizeString, b.SizeString) << text;
+            EXPECT_EQ (a.Mac, b.Mac) << text;
+            EXPECT_EQ (a.Installer, b.Installer) << text;
+        }
+    }
+}
+
+namespace
+{
+    /** A catalogue of a few megabytes in which every entry holds elements of names of
+        their own: JUCE's parser pools each name, at a cost that grows with their number. */
+    juce::String makeCatalogueOfDistinctNames (int entries)
+    {
+        juce::MemoryOutputStream out;
+        out << "<Downloads BaseURL=\"https://b.test/\">\n";
+
+        for (int i = 0; i < entries; ++i)
+            out << "<File CAT=\"1\" Mac=\"1\" FileURL=\"f" << i << ".pkg\"><n" << i << "x>P" << i << "</n" << i << "x><m" << i
+                << "/></File>\n";
+
+        out << "</Downloads>\n";
+        return out.toString();
+    }
+}
+
+TEST (CatalogueParser, ACatalogueOfManyDistinctNamesReadsWhole)
+{
+    const auto reply = makeCatalogueOfDistinctNames (60000);
+    ASSERT_GT (reply.getNumBytesAsUTF8(), 3u * 1000 * 1000);
+
+    auto outcome = std::make_shared<CatalogueParser::Result>();
+    ASSERT_TRUE (testing_support::finishesWithin ([reply, outcome] { *outcome = CatalogueParser::parse (reply); }));
+    ASSERT_EQ (outcome->result, "OK");
+    ASSERT_EQ (outcome->files.size(), 60000);
+    EXPECT_EQ (outcome->files[59999].name, "P59999");
+    EXPECT_EQ (outcome->files[59999].FileURL, "https://b.test/f59999.pkg");
+}
+
+TEST (CatalogueParser, AStopCheckEndsTheParseAtTheNextElement)
+{
+    const auto reply = makeCatalogueOfDistinctNames (2000);
+    int checks = 0;
+    std::unique_ptr<juce::XmlDocument> document;
+
+    const auto parsed = CatalogueParser::parse (reply, document, [&checks] { return ++checks >= 100; });
+    EXPECT_TRUE (parsed.stopped);
+    EXPECT_EQ (parsed.result, "KO");
+    EXPECT_TRUE (parsed.files.isEmpty());
+    EXPECT_EQ (checks, 100);
+
+    checks = 0;
+    const auto whole = CatalogueParser::parse (reply, document, [&checks] { ++checks; return false; });
+    EXPECT_FALSE (whole.stopped);
+    EXPECT_EQ (whole.result, "OK");
+    EXPECT_GE (checks, 2000);
 }

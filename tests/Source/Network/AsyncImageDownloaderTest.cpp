@@ -238,7 +238,7 @@ TEST_F (PictureDownload, DeliveredPictureBecomesAPlacedTile)
     EXPECT_EQ (g.grid.getHeight(), 626);
 
     // The 6 x 4 picture fills the width; the caption is in red for a product not installed.
-    const auto image = tile->getImage();
+    const auto image = tile->createComponentSnapshot (tile->getLocalBounds(), true, 1.0f);
     ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 324, 298));
     EXPECT_TRUE (tile_tests::isNear (image.getPixelAt (162, 121), pictureColour));
     EXPECT_EQ (image.getPixelAt (162, 10).getAlpha(), 0);
@@ -265,7 +265,7 @@ TEST_F (PictureDownload, ErrorPageGivesATileWithoutAPicture)
                                      ProductTilePlacer::makeTileCallback (makeEntry (3, 0, "Velvet"), g.tiles, &g.grid, nullptr));
 
     ASSERT_TRUE (testing_support::pumpUntil ([&] { return g.tiles.size() == 1; }, 10000));
-    const auto image = g.tiles[0]->getImage();
+    const auto image = g.tiles[0]->createComponentSnapshot (g.tiles[0]->getLocalBounds(), true, 1.0f);
     EXPECT_EQ (image.getPixelAt (162, 121).getAlpha(), 0);
     EXPECT_TRUE (tile_tests::isNear (image.getPixelAt (6, 290), juce::Colour (ProductTileRenderer::panelColour)));
 }
