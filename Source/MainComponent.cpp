@@ -316,6 +316,17 @@ void MainComponent::DownloadCompleted (const FinishedDownload& download)
     if (outcome.action == InstallerLauncher::Action::stoppedForShutdown)
         installerWatch->keepUnlaunched (download.file, download.inTemporaryFolder);
 
+    // Posted after "CloseDialog", so the error takes the dialog once it has closed.
+    // Unattended mode stays open with it, as after any other failure.
+    if (outcome.action == InstallerLauncher::Action::unpackingFailed)
+    {
+        juce::MessageManager::callAsync ([owner = download.owner, text = InstallerLauncher::describeUnpackingFailure (outcome.unpacking)]
+        {
+            if (owner != nullptr && owner->dialog != nullptr)
+                owner->dialog->Open (TvoDialogWindow::errorNotice, "INSTALL ERROR", text, nullptr);
+        });
+    }
+
     if (outcome.quitNow)
         if (auto* app = juce::JUCEApplication::getInstance())
             app->systemRequestedQuit();

@@ -3,6 +3,8 @@
 #include "ArchiveUnpacker.h"
 #include "Platform/Platform.h"
 
+#include <unistd.h>
+
 InstallerLauncher::Kind InstallerLauncher::classify (const juce::File& download)
 {
     const auto path = download.getFullPathName();
@@ -14,6 +16,16 @@ InstallerLauncher::Kind InstallerLauncher::classify (const juce::File& download)
         return Kind::archive;
 
     return Kind::other;
+}
+
+juce::String InstallerLauncher::describeUnpackingFailure (const juce::Result& unpacking)
+{
+    auto reason = unpacking.getErrorMessage().trim();
+
+    if (! reason.endsWithChar ('.'))
+        reason << '.';
+
+    return "ERROR: The archive could not be unpacked: " + reason + " Nothing was installed and the archive was kept.";
 }
 
 juce::File InstallerLauncher::findArchivePackage (const juce::File& folder, const juce::StringArray& topLevelItems)
@@ -75,8 +87,9 @@ InstallerLauncher::Outcome InstallerLauncher::handleDownload (const juce::File& 
         {
             juce::StringArray topLevelItems;
             outcome.unpacking = ArchiveUnpacker::makeFreshTargetFolder (download, outcome.folder);
+            const auto madeFolder = outcome.unpacking.wasOk();
 
-            if (outcome.unpacking.wasOk())
+            if (madeFolder)
                 outcome.unpacking = ArchiveUnpacker::unpack (download, outcome.folder,
                                                              [&gate] { return gate.isClosed(); },
                                                              &topLevelItems);
@@ -85,8 +98,15 @@ InstallerLauncher::Outcome InstallerLauncher::handleDownload (const juce::File& 
 
             if (outcome.unpacking.failed())
             {
-                // Nothing from a damaged or hostile archive is run; the archive stays for a look.
-                handOver (Action::unpackingFailed, [&folder] { Platform::revealInFileManager (folder); });
+                // Nothing from a damaged or hostile archive is run or shown; the archive
+                // stays for a look. The failed unpack has taken away what it wrote, so
+                // the folder made for it goes too: rmdir takes only an empty folder and
+                // never follows a link, and a name that making the folder failed on is
+                // not ours to remove.
+                if (madeFolder)
+                    ::rmdir (folder.getFullPathName().toRawUTF8());
+
+                outcome.action = gate.isClosed() ? Action::stoppedForShutdown : Action::unpackingFailed;
                 break;
             }
 

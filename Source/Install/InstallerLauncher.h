@@ -17,7 +17,9 @@
       ArchiveUnpacker::makeFreshTargetFolder) and then deleted, and the first package
       that the archive held directly in that folder, in the archive's order, is handed
       to the launcher; with none, the folder is revealed. An archive that cannot be
-      unpacked completely is kept, no package is opened and the folder is revealed;
+      unpacked completely is kept, nothing from it is opened or shown, and the folder
+      made for it is removed again (the unpack has taken away what it wrote): the
+      owner tells the user why, with describeUnpackingFailure;
     - any other file is opened with its default application; in unattended mode the
       outcome then asks for the program to quit at once.
 
@@ -48,7 +50,7 @@ public:
         revealedDownload,       ///< the switch was off: the file was shown in the file manager
         startedInstaller,       ///< a package was handed to the launcher (watch `launcher`)
         revealedFolder,         ///< an archive held no package at its top level: its folder was shown
-        unpackingFailed,        ///< an archive could not be unpacked: kept, its folder shown
+        unpackingFailed,        ///< an archive could not be unpacked: kept, its empty folder removed, nothing shown
         openedDocument,         ///< another file, opened with its default application (or missing)
         stoppedForShutdown      ///< the program began to close: nothing was handed over
     };
@@ -60,7 +62,9 @@ public:
         /** The package handed to the launcher, for startedInstaller. */
         juce::File package;
 
-        /** For an archive, the folder it was unpacked into (or meant to be). */
+        /** For an archive, the folder it was unpacked into, or meant to be; after a
+            failed unpack the folder made for it is gone (unless something else has
+            been put into it meanwhile). */
         juce::File folder;
 
         /** The running launcher, for startedInstaller; null when it could not be started.
@@ -90,6 +94,10 @@ public:
 
     /** The same with a gate that never closes. */
     static Outcome handleDownload (const juce::File& download, bool runInstaller, const juce::String& autoProduct);
+
+    /** The dialog's words for an archive that could not be unpacked, naming why
+        (the unpack's error message). */
+    static juce::String describeUnpackingFailure (const juce::Result& unpacking);
 
     /** The package an archive held directly in its folder: the first of the items it
         unpacked there (ArchiveUnpacker::unpack's topLevelItems, in the archive's order)

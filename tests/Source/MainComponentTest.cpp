@@ -738,12 +738,77 @@ TEST_F (MainComponentCatalogueTest, ClosingDuringAnUnpackStopsItAndLaunchesNothi
     testing_support::pump (300);
     EXPECT_TRUE (xdgOpen.getCalls().isEmpty()) << "no installer, no folder shown after the window has gone";
     EXPECT_TRUE (temporary.getChildFile ("big.zip").existsAsFile()) << "a stopped unpack keeps its archive";
-    EXPECT_FALSE (folder.getChildFile ("payload.bin").exists());
+    EXPECT_FALSE (folder.exists()) << "the folder made for it goes with what was unpacked into it";
 
     // Nothing will launch it any more: it is deleted at a later start like any other
     // temporary download, rather than left in the temporary folder for good.
     const DownloadCleanUp record (settingsFile().getSiblingFile (DownloadCleanUp::recordFileName), temporary.getFolder());
     EXPECT_TRUE (record.getPending().contains (temporary.getChildFile ("big.zip")));
+}
+
+TEST_F (MainComponentCatalogueTest, AnArchiveThatFailsToUnpackShowsWhyAndLeavesOnlyTheArchive)
+{
+    const testing_support::RecordingProgram xdgOpen ("xdg-open");
+
+    auto badCrc = zip_bytes::fileEntry ("readme.txt", "read me");
+    badCrc.crc = 0xdeadbeef;
+
+    // Two directory records for the data of one entry.
+    auto secondName = zip_bytes::fileEntry ("copy.pkg", "package");
+    secondName.sharesRecordOf = 0;
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock archive;
+        juce::StringArray arguments;    // "Tool": unattended, the entry downloads by itself
+        const char* text;
+    };
+
+    const Case cases[] = {
+        { "a package before a damaged entry", zip_bytes::make ({ zip_bytes::fileEntry ("setup.pkg", "package"), badCrc }), {},
+          "ERROR: The archive could not be unpacked: the entry readme.txt is damaged (CRC mismatch). "
+          "Nothing was installed and the archive was kept." },
+        { "two records sharing one entry's data, unattended", zip_bytes::make ({ zip_bytes::fileEntry ("setup.pkg", "package"), secondName }),
+          { "Tool" }, "share their data: the archive is damaged or made to fill the disk. Nothing was installed and the archive was kept." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const TemporaryFolder temporary;
+        const ScopedEnvironmentVariable temporarySetting ("TMPDIR", temporary.getFolder().getFullPathName());
+        server.setReply ("/files/tool.zip", LoopbackHttpServer::Reply::ok (c.archive));
+        serveCatalogue (LoopbackHttpServer::Reply::text ("<Downloads BaseURL=\"" + server.getUrl ("/files/") + "\">"
+                                                         "<File DIDN=\"1\" CAT=\"5\" Installer=\"1\" Mac=\"1\" FileURL=\"tool.zip\">Tool</File></Downloads>"));
+
+        MainComponent main (c.arguments);
+        ASSERT_TRUE (waitForTheReply (main));
+
+        if (c.arguments.isEmpty())
+            main.StartDownload (0);
+
+        auto* dialog = main.getDialog();
+        ASSERT_TRUE (testing_support::pumpUntil ([&] { return dialog->isVisible() && dialog->mode == TvoDialogWindow::errorNotice; }, 20000))
+            << dialog->title << ": " << dialog->text;
+        EXPECT_EQ (dialog->title, "INSTALL ERROR");
+        EXPECT_TRUE (dialog->text.startsWith ("ERROR: The archive could not be unpacked: ")) << dialog->text;
+        EXPECT_TRUE (dialog->text.endsWith (c.text)) << dialog->text;
+
+        // The archive, as downloaded, is all that is left: no folder, empty or not, and
+        // nothing half-written.
+        testing_support::pump (500);
+        juce::StringArray left;
+
+        for (const auto& e : juce::RangedDirectoryIterator (temporary.getFolder(), false, "*", juce::File::findFilesAndDirectories))
+            left.add (e.getFile().getFileName());
+
+        EXPECT_EQ (left, juce::StringArray ("tool.zip"));
+        juce::MemoryBlock kept;
+        EXPECT_TRUE (temporary.getChildFile ("tool.zip").loadFileAsData (kept) && kept == c.archive);
+        EXPECT_TRUE (xdgOpen.getCalls().isEmpty()) << "nothing is launched or shown in the file manager";
+        EXPECT_TRUE (dialog->isVisible()) << "the error stays until the user closes it";
+    }
 }
 
 TEST_F (MainComponentCatalogueTest, ARelativeSavedFolderOrAnEmptyTemporarySettingStillDownloadsIntoTheTemporaryFolder)

@@ -11,6 +11,8 @@
 #include "TestSupport.h"
 #include "XDisplay.h"
 
+#include <algorithm>
+
 using testing_support::RecordingProgram;
 using testing_support::ScopedEnvironmentVariable;
 using testing_support::TemporaryFolder;
@@ -241,6 +243,42 @@ TEST_F (InstallerFlowOnScreen, UnattendedArchiveIsUnpackedAndItsPackageLaunched)
     ASSERT_TRUE (package.loadFileAsData (onDisk));
     EXPECT_EQ (onDisk, loom);
     EXPECT_FALSE (temporary.getChildFile ("sonic-loom.zip").exists());
+}
+
+TEST_F (InstallerFlowOnScreen, UnattendedArchiveThatFailsToUnpackShowsTheErrorAndStaysOpen)
+{
+    // A stored entry with one byte of its data changed: its CRC no longer matches.
+    juce::ZipFile::Builder builder;
+    builder.addEntry (new juce::MemoryInputStream (loom, true), 0, "Sonic Loom.pkg", juce::Time::getCurrentTime());
+    juce::MemoryOutputStream out;
+    builder.writeToStream (out, nullptr);
+    auto damaged = out.getMemoryBlock();
+    const std::string marker ("demo package loom");
+    const auto* begin = static_cast<char*> (damaged.getData());
+    const auto* at = std::search (begin, begin + damaged.getSize(), marker.begin(), marker.end());
+    ASSERT_NE (at, begin + damaged.getSize());
+    damaged[(size_t) (at - begin)] = 'D';
+    server.setReply ("/files/sonic-loom.zip", LoopbackHttpServer::Reply::ok (damaged));
+
+    XDisplay display;
+    RunningProgram program (juce::StringArray { "loom" });
+    const auto window = display.findWindowOf (program.getPid(), 20000);
+    ASSERT_NE (window, 0u);
+
+    // The red error box with its one OK button.
+    ASSERT_TRUE (waitForBox (display, window, Box::notice, 30000));
+    const auto shade = pixelAt (display.grab (window, 1024, 768), { 262 + (395 * 5) / 4, 259 + (150 * 5) / 4 });
+    EXPECT_GT ((shade >> 16) & 0xFF, 0xA0u) << std::hex << shade;
+    EXPECT_LT ((shade >> 8) & 0xFF, 0x50u) << std::hex << shade;
+
+    EXPECT_EQ (program.waitForExit (2000), std::nullopt) << "unattended mode stays open with the error";
+    EXPECT_TRUE (xdgOpen.getCalls().isEmpty()) << "nothing launched, no folder shown";
+    EXPECT_FALSE (temporary.getChildFile ("sonic-loom_INSTALLER").exists());
+
+    juce::MemoryBlock kept;
+    EXPECT_TRUE (temporary.getChildFile ("sonic-loom.zip").loadFileAsData (kept) && kept == damaged);
+
+    EXPECT_EQ (closeAndWait (display, window, program), std::optional<int> (0));
 }
 
 TEST_F (InstallerFlowOnScreen, TilesShowTheirStateAndAConfirmedClickDownloadsAndLaunches)

@@ -134,51 +134,112 @@ TEST_F (InstallerLauncherTest, AnArchiveOpensThePackageAtItsTopLevel)
 
 TEST_F (InstallerLauncherTest, ArchivesWithoutATopLevelPackageRevealTheirFolder)
 {
-    struct Case
-    {
-        const char* what;
-        juce::MemoryBlock bytes;
-        Action action;
-        bool archiveKept;
-    };
-
-    auto badCrc = zip_bytes::fileEntry ("readme.txt", "read me");
-    badCrc.crc = 0xdeadbeef;
-
-    const Case cases[] = {
-        { "a package in a sub-folder only",
-          zip_bytes::build ({ { "Tool/x.pkg", "package" } }), Action::revealedFolder, false },
-        { "no package at all",
-          zip_bytes::build ({ { "readme.txt", "read me" } }), Action::revealedFolder, false },
-        { "a package before a damaged entry",
-          zip_bytes::make ({ zip_bytes::fileEntry ("setup.pkg", "package"), badCrc }), Action::unpackingFailed, true },
-        { "an entry leaving the folder after a package",
-          zip_bytes::make ({ zip_bytes::fileEntry ("setup.pkg", "package"), zip_bytes::fileEntry ("../x.txt", "x") }), Action::unpackingFailed, true },
-        { "not an archive", juce::MemoryBlock ("plain text", 10), Action::unpackingFailed, true },
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "a package in a sub-folder only", zip_bytes::build ({ { "Tool/x.pkg", "package" } }) },
+        { "no package at all", zip_bytes::build ({ { "readme.txt", "read me" } }) },
     };
 
     int expectedCalls = 0;
 
-    for (const auto& c : cases)
+    for (const auto& [what, bytes] : cases)
     {
-        SCOPED_TRACE (c.what);
-        const auto archive = writeArchive ("Tool.zip", c.bytes);
+        SCOPED_TRACE (what);
+        const auto archive = writeArchive ("Tool.zip", bytes);
         const auto folder = downloads.getChildFile ("Tool_INSTALLER");
 
         auto outcome = InstallerLauncher::handleDownload (archive, true, "TVRX");
 
-        EXPECT_EQ (outcome.action, c.action);
+        EXPECT_EQ (outcome.action, Action::revealedFolder);
         EXPECT_FALSE (outcome.shouldWatch());
         EXPECT_EQ (outcome.launcher, nullptr);
-        EXPECT_FALSE (outcome.quitNow);
-        EXPECT_EQ (archive.existsAsFile(), c.archiveKept);
-        EXPECT_EQ (outcome.unpacking.failed(), c.action == Action::unpackingFailed);
+        EXPECT_FALSE (outcome.quitNow) << "unattended mode does not quit on this path";
+        EXPECT_FALSE (archive.exists()) << "an unpacked archive is deleted";
+        EXPECT_TRUE (outcome.unpacking.wasOk());
 
         const auto calls = callsAfter (++expectedCalls);
         ASSERT_EQ (calls.size(), expectedCalls);
         EXPECT_EQ (calls.getLast(), juce::StringArray (folder.getFullPathName())) << "the folder itself is shown";
 
         folder.deleteRecursively (false);
+    }
+}
+
+TEST_F (InstallerLauncherTest, AnArchiveThatFailsToUnpackIsKeptAndLeavesNoFolderAndNothingShown)
+{
+    auto badCrc = zip_bytes::fileEntry ("readme.txt", "read me");
+    badCrc.crc = 0xdeadbeef;
+
+    // Two directory records for the data of one entry.
+    auto secondName = zip_bytes::fileEntry ("copy.pkg", "package");
+    secondName.sharesRecordOf = 0;
+
+    auto claimsTooMuch = zip_bytes::fileEntry ("big.bin", juce::String::repeatedString ("z", 1000), true);
+    claimsTooMuch.declaredSize = 100 << 20;
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        const char* reason;             // what the dialog's text says is wrong
+        bool folderThereBefore;         // a folder of the first name is already there
+    };
+
+    const Case cases[] = {
+        { "a package before a damaged entry", zip_bytes::make ({ zip_bytes::fileEntry ("setup.pkg", "package"), badCrc }),
+          "the entry readme.txt is damaged (CRC mismatch)", false },
+        { "an entry leaving the folder after a package",
+          zip_bytes::make ({ zip_bytes::fileEntry ("setup.pkg", "package"), zip_bytes::fileEntry ("../x.txt", "x") }),
+          "the entry ../x.txt leads out of the target folder", false },
+        { "two records sharing one entry's data", zip_bytes::make ({ zip_bytes::fileEntry ("setup.pkg", "package"), secondName }),
+          "share their data: the archive is damaged or made to fill the disk", false },
+        { "a size its data cannot hold", zip_bytes::make ({ claimsTooMuch }),
+          "the entry big.bin declares more data than it can hold: the archive is damaged", false },
+        { "not an archive", juce::MemoryBlock ("plain text", 10), "not a zip archive, or cut short", false },
+        { "a damaged entry beside a folder that was there", zip_bytes::make ({ zip_bytes::fileEntry ("setup.pkg", "package"), badCrc }),
+          "the entry readme.txt is damaged (CRC mismatch)", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto existing = downloads.getChildFile ("Tool_INSTALLER");
+
+        if (c.folderThereBefore)
+            existing.createDirectory();
+
+        const auto archive = writeArchive ("Tool.zip", c.bytes);
+
+        for (const auto* autoProduct : { "", "TVRX" })
+        {
+            SCOPED_TRACE (autoProduct);
+            auto outcome = InstallerLauncher::handleDownload (archive, true, autoProduct);
+
+            EXPECT_EQ (outcome.action, Action::unpackingFailed);
+            EXPECT_FALSE (outcome.shouldWatch());
+            EXPECT_EQ (outcome.launcher, nullptr);
+            EXPECT_FALSE (outcome.quitNow) << "unattended mode stays with the error";
+            EXPECT_TRUE (outcome.unpacking.getErrorMessage().contains (c.reason)) << outcome.unpacking.getErrorMessage();
+
+            juce::MemoryBlock kept;
+            EXPECT_TRUE (archive.loadFileAsData (kept) && kept == c.bytes) << "the archive stays as it was";
+
+            // The folder made for the unpack is gone; one that was there before stays.
+            juce::StringArray left;
+
+            for (const auto& e : juce::RangedDirectoryIterator (downloads, false, "*", juce::File::findFilesAndDirectories))
+                left.add (e.getFile().getFileName());
+
+            left.sort (false);
+            EXPECT_EQ (left, c.folderThereBefore ? juce::StringArray ("Tool.zip", "Tool_INSTALLER") : juce::StringArray ("Tool.zip"));
+
+            if (c.folderThereBefore)
+            {
+                EXPECT_EQ (existing.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+            }
+        }
+
+        EXPECT_TRUE (callsAfter (0).isEmpty()) << "neither the folder nor a package is shown";
+        existing.deleteRecursively (false);
     }
 }
 
@@ -379,6 +440,6 @@ TEST_F (InstallerLauncherTest, ClosingTheGateStopsAnUnpackUnderWayAndLaunchesNot
     EXPECT_EQ (outcome.launcher, nullptr);
     EXPECT_FALSE (outcome.quitNow);
     EXPECT_TRUE (archive.existsAsFile()) << "a stopped unpack keeps its archive";
-    EXPECT_FALSE (folder.getChildFile ("payload.bin").exists());
+    EXPECT_FALSE (folder.exists()) << "the folder made for it goes with what was unpacked into it";
     EXPECT_TRUE (callsAfter (0).isEmpty()) << "neither the package nor the folder is shown";
 }
