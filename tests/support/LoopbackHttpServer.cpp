@@ -205,6 +205,13 @@ LoopbackHttpServer::Reply LoopbackHttpServer::Reply::endlessChunks (size_t chunk
     return r;
 }
 
+LoopbackHttpServer::Reply LoopbackHttpServer::Reply::raw (const juce::MemoryBlock& head, const juce::MemoryBlock& body)
+{
+    auto r = ok (body);
+    r.rawHead = head;
+    return r;
+}
+
 juce::MemoryBlock LoopbackHttpServer::makeBody (size_t size)
 {
     juce::MemoryBlock block (size);
@@ -462,7 +469,10 @@ void LoopbackHttpServer::respond (int socket, const Reply& reply)
 
     head << "\r\n";
 
-    if (! sendAll (socket, head.toRawUTF8(), head.getNumBytesAsUTF8()))
+    const auto sentHead = reply.rawHead.isEmpty() ? sendAll (socket, head.toRawUTF8(), head.getNumBytesAsUTF8())
+                                                   : sendAll (socket, static_cast<const char*> (reply.rawHead.getData()), reply.rawHead.getSize());
+
+    if (! sentHead)
         return;
 
     if (! sendBody (socket, reply, bodySize))

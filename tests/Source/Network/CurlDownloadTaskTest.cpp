@@ -114,6 +114,17 @@ namespace
                 }, true, 200, "OK", 300000 },
             { "NotFoundPage", [] (auto& s) { s.setReply ("/f", Reply::htmlError (404)); return s.getUrl ("/f"); }, true, 404, "", -1 },
             { "ServerErrorPage", [] (auto& s) { s.setReply ("/f", Reply::htmlError (500)); return s.getUrl ("/f"); }, true, 500, "", -1 },
+            // Framed by the end of the connection, as libcurl reads them: the length beside is no length.
+            { "LengthWithSpaceBeforeColon", [=] (auto& s)
+                {
+                    s.setReply ("/f", Reply::raw (bytesOf ("HTTP/1.1 200 OK\r\nContent-Length : 400000\r\n\r\n"), body()));
+                    return s.getUrl ("/f");
+                }, true, 200, "OK", 300000 },
+            { "LengthBesideOtherTransferEncoding", [=] (auto& s)
+                {
+                    s.setReply ("/f", Reply::raw (bytesOf ("HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\nContent-Length: 400000\r\n\r\n"), body()));
+                    return s.getUrl ("/f");
+                }, true, 200, "OK", 300000 },
             { "ShorterThanAnnounced", [=] (auto& s) { s.setReply ("/f", Reply::announcingMore (body(), 400000)); return s.getUrl ("/f"); }, true, 200, "KO", -1 },
             { "ResetMidBody", [=] (auto& s) { s.setReply ("/f", Reply::resetAfter (body(), 100000)); return s.getUrl ("/f"); }, true, 200, "KO", -1 },
             { "EndlessRedirects", [] (auto& s) { s.setReply ("/loop", Reply::redirect ("/loop")); return s.getUrl ("/loop"); }, false, 0, "", -1 },
