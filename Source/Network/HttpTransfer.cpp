@@ -148,7 +148,9 @@ struct HttpTransfer::Callbacks
         }
 
         // The same test for the blank line that ends the headers as libcurl's.
-        if (! line.empty() && line.front() != '\r' && line.front() != '\n')
+        const auto endsTheHead = ! line.empty() && (line.front() == '\r' || line.front() == '\n');
+
+        if (! endsTheHead)
         {
             if (isField (line, "Location"))
                 self.locationSeen = self.locationSeen || ! fieldValue (line).empty();
