@@ -249,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     fuzz_support::require (receivedBeforeResponse == 0, "no body is handed on before its response");
     fuzz_support::require (reported == 1 || received == 0, "a body belongs to a response");
     fuzz_support::require (outcome != HttpTransfer::Outcome::complete || reported == 1, "a complete transfer had a response");
-    fuzz_support::require (reported == 0 || (status >= 0 && status <= 999), "a status has three digits at most");
+    fuzz_support::require (reported == 0 || (status >= 100 && status <= 999), "a reported status has three digits");
     fuzz_support::require (announced >= -1, "the length is -1 or a length");
     fuzz_support::require (outcome != HttpTransfer::Outcome::complete || announced < 0 || received == announced,
                            "a complete body is as long as the length reported with it");

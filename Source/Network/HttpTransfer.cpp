@@ -121,10 +121,11 @@ struct HttpTransfer::Callbacks
     bool isRedirect = false;
     bool finalSeen = false;
     bool stopped = false;
+    bool unusableStatus = false;
 
     void startHop()
     {
-        locationSeen = isRedirect = finalSeen = stopped = false;
+        locationSeen = isRedirect = finalSeen = stopped = unusableStatus = false;
         atStatusLine = true;
     }
 
@@ -162,6 +163,14 @@ struct HttpTransfer::Callbacks
         self.atStatusLine = true;
         long status = 0;
         curl_easy_getinfo (self.curl, CURLINFO_RESPONSE_CODE, &status);
+
+        // libcurl reads a status line labelled "HTTP/2" on an HTTP/1 connection as any
+        // int at all (negative, short, or longer digits cut to an int): no HTTP status.
+        if (status < 100 || status > 999)
+        {
+            self.unusableStatus = true;
+            return 0;
+        }
 
         if (status >= 100 && status < 200)
             return length;
@@ -359,6 +368,12 @@ HttpTransfer::Outcome HttpTransfer::perform()
 
         if (cancelled.load())
             return Outcome::cancelled;
+
+        if (callbacks.unusableStatus)
+        {
+            errorText = "Unusable status";
+            return Outcome::failed;
+        }
 
         if (callbacks.stopped)
             return Outcome::stopped;

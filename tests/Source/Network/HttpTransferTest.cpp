@@ -114,6 +114,11 @@ namespace
             { "NonUtf8StatusLine", "HTTP/1.1 200 \xF4\xE2\x82\r\nContent-Length: 5\r\n\r\n", "hello", Outcome::complete, 200, 5, "hello" },
             { "NonUtf8RedirectHead", "HTTP/1.1 404 \xC3\r\n\xF0\x9F: \xF4\r\nLocation: /\xF4\r\nContent-Length: 0\r\n\r\n", "", Outcome::complete, 404, 0, "" },
 
+            // libcurl takes any number after "HTTP/2", even on an HTTP/1 connection, and cuts it to an int.
+            { "StatusOfElevenDigits", "HTTP/2 26666666666\r\nContent-Length: 2\r\n\r\n", "ok", Outcome::failed, 0, -2, "" },
+            { "NegativeStatus", "HTTP/2 -200\r\nContent-Length: 2\r\n\r\n", "ok", Outcome::failed, 0, -2, "" },
+            { "StatusOfTwoDigits", "HTTP/2 42\r\nContent-Length: 2\r\n\r\n", "ok", Outcome::failed, 0, -2, "" },
+
             // The length is the one libcurl frames the body by.
             { "Length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", "hello", Outcome::complete, 200, 5, "hello" },
             { "LengthInLowerCaseWithTabs", "HTTP/1.1 200 OK\r\ncontent-length:\t5\t\r\n\r\n", "hello", Outcome::complete, 200, 5, "hello" },
