@@ -105,8 +105,13 @@ namespace
 //==============================================================================
 LoopbackHttpServer::Reply LoopbackHttpServer::Reply::ok (const juce::MemoryBlock& body)
 {
+    // Replies are copied by construction only: JUCE's MemoryBlock assignment hands null
+    // to memcpy for an empty block, which the sanitizers report as undefined behaviour.
     Reply r;
-    r.body = body;
+
+    if (! body.isEmpty())
+        r.body = body;
+
     return r;
 }
 
@@ -208,7 +213,10 @@ LoopbackHttpServer::Reply LoopbackHttpServer::Reply::endlessChunks (size_t chunk
 LoopbackHttpServer::Reply LoopbackHttpServer::Reply::raw (const juce::MemoryBlock& head, const juce::MemoryBlock& body)
 {
     auto r = ok (body);
-    r.rawHead = head;
+
+    if (! head.isEmpty())
+        r.rawHead = head;
+
     return r;
 }
 
@@ -278,7 +286,8 @@ LoopbackHttpServer::~LoopbackHttpServer()
 void LoopbackHttpServer::setReply (const juce::String& path, const Reply& reply)
 {
     const std::lock_guard<std::mutex> l (lock);
-    replies[path] = reply;
+    replies.erase (path);
+    replies.emplace (path, reply);
 }
 
 juce::String LoopbackHttpServer::getUrl (const juce::String& pathAndQuery) const
@@ -420,7 +429,7 @@ void LoopbackHttpServer::serve (Connection& connection)
         const auto target = requestLine.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
         const auto path = target.upToFirstOccurrenceOf ("?", false, false);
 
-        Reply reply;
+        std::unique_ptr<Reply> reply;
 
         {
             const std::lock_guard<std::mutex> l (lock);
@@ -428,13 +437,13 @@ void LoopbackHttpServer::serve (Connection& connection)
             requestHeads.add (headText);
 
             const auto found = replies.find (path);
-            reply = found != replies.end() ? found->second : Reply::htmlError (404);
+            reply = std::make_unique<Reply> (found != replies.end() ? found->second : Reply::htmlError (404));
         }
 
         changed.notify_all();
 
-        respond (socket, reply);
-        reset = reply.cutAfter >= 0 && reply.cut == Reply::Cut::reset;
+        respond (socket, *reply);
+        reset = reply->cutAfter >= 0 && reply->cut == Reply::Cut::reset;
     }
 
     closeConnection (connection, reset);

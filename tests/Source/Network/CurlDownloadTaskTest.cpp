@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -75,6 +76,13 @@ namespace
         }
 
         return contents;
+    }
+
+    /** MemoryBlock's own comparison hands null to memcmp for an empty block, which the
+        sanitizers report. */
+    bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
     }
 
     juce::MemoryBlock bytesOf (const juce::String& text)
@@ -183,7 +191,7 @@ TEST_P (DownloadOutcome, ReplacesTheFileOnlyWhenComplete)
     const auto contents = folderContents (folder.getFolder());
     ASSERT_EQ (contents.size(), 1u) << "no temporary file may be left behind";
     ASSERT_EQ (contents.count ("setup.pkg"), 1u);
-    EXPECT_TRUE (contents.at ("setup.pkg") == expected) << "size " << contents.at ("setup.pkg").getSize();
+    EXPECT_TRUE (sameBytes (contents.at ("setup.pkg"), expected)) << "size " << contents.at ("setup.pkg").getSize();
 
     if (c.outcome == "OK")
     {
