@@ -298,19 +298,22 @@ HttpTransfer::Outcome HttpTransfer::perform()
             if (auto* appended = curl_slist_append (lines, line.trim().toRawUTF8()))
                 lines = appended;
 
-    // Everything libcurl is given is declared before the handle, so that it is still
+    // Everything libcurl is given is declared before the handles, so that it is still
     // there while curl_easy_cleanup closes the cached connections.
     std::unique_ptr<curl_slist, void (*) (curl_slist*)> headerList (lines, curl_slist_free_all);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Callbacks callbacks { *this, nullptr };
 
-    std::unique_ptr<CURL, void (*) (CURL*)> curl (curl_easy_init(), curl_easy_cleanup);
+    // The options are set once on this handle, and each hop runs on a fresh copy of it:
+    // libcurl 7.88 keeps, in a handle used again, a pointer to the last header line of
+    // the transfer before, and appends a response's first line if it is a folded one to
+    // that freed line.
+    std::unique_ptr<CURL, void (*) (CURL*)> settings (curl_easy_init(), curl_easy_cleanup);
 
-    if (curl == nullptr)
+    if (settings == nullptr)
         return Outcome::failed;
 
-    auto* handle = curl.get();
-    callbacks.curl = handle;
+    auto* const handle = settings.get();
 
     curl_easy_setopt (handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt (handle, CURLOPT_HTTPGET, 1L);
@@ -343,9 +346,16 @@ HttpTransfer::Outcome HttpTransfer::perform()
 
     for (int hop = 0;; ++hop)
     {
+        std::unique_ptr<CURL, void (*) (CURL*)> curl (curl_easy_duphandle (settings.get()), curl_easy_cleanup);
+
+        if (curl == nullptr)
+            return Outcome::failed;
+
+        auto* hopHandle = curl.get();
+        callbacks.curl = hopHandle;
         callbacks.startHop();
         // libcurl refuses an address with a space or other raw bytes in it.
-        curl_easy_setopt (handle, CURLOPT_URL, escapeAddress (current).toRawUTF8());
+        curl_easy_setopt (hopHandle, CURLOPT_URL, escapeAddress (current).toRawUTF8());
 
         if (totalTimeoutMs > 0)
         {
@@ -358,13 +368,13 @@ HttpTransfer::Outcome HttpTransfer::perform()
                 return Outcome::failed;
             }
 
-            curl_easy_setopt (handle, CURLOPT_TIMEOUT_MS, remaining);
+            curl_easy_setopt (hopHandle, CURLOPT_TIMEOUT_MS, remaining);
         }
 
         if (cancelled.load())
             return Outcome::cancelled;
 
-        const auto result = curl_easy_perform (handle);
+        const auto result = curl_easy_perform (hopHandle);
 
         if (cancelled.load())
             return Outcome::cancelled;
@@ -395,7 +405,7 @@ HttpTransfer::Outcome HttpTransfer::perform()
 
         char* next = nullptr;
 
-        if (curl_easy_getinfo (handle, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || next == nullptr)
+        if (curl_easy_getinfo (hopHandle, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || next == nullptr)
         {
             errorText = "Unusable redirect";
             return Outcome::failed;

@@ -186,3 +186,23 @@ TEST (HttpTransfer, FollowsARedirectToAnAddressOfAnyBytesWithThoseBytesEscaped)
     EXPECT_EQ (server.getRequests().size(), 3);
     EXPECT_EQ (r.juceReports.find ("JUCE Assertion"), std::string::npos) << r.juceReports;
 }
+
+TEST (HttpTransfer, RefusesAFoldedFirstHeaderLineAfterARedirect)
+{
+    LoopbackHttpServer server;
+    server.setReply ("/first", Reply::raw (bytesOf ("HTTP/1.1 302 Found\r\nLocation: /second\r\nX-Last: of the first\r\nContent-Length: 0\r\n\r\n")));
+    server.setReply ("/second", Reply::raw (bytesOf ("HTTP/1.1 200 OK\r\n folded: onto nothing\r\nContent-Length: 2\r\n\r\n"), bytesOf ("ok")));
+    server.setReply ("/third", Reply::raw (bytesOf ("HTTP/1.1 200 OK\r\nX-Before: a\r\n folded: onto X-Before\r\nContent-Length: 2\r\n\r\n"), bytesOf ("ok")));
+
+    const auto refused = fetch (server.getUrl ("/first"));
+    EXPECT_STREQ (nameOf (refused.outcome), "failed");
+    EXPECT_EQ (refused.responses, 0);
+    EXPECT_EQ (server.getRequests(), (juce::StringArray { "/first", "/second" }));
+
+    // A folded line after a header line is that header's.
+    server.setReply ("/second", Reply::redirect ("/third"));
+    const auto folded = fetch (server.getUrl ("/first"));
+    EXPECT_STREQ (nameOf (folded.outcome), "complete");
+    EXPECT_EQ (folded.status, 200);
+    EXPECT_EQ (folded.body, "ok");
+}
