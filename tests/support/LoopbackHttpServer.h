@@ -22,6 +22,7 @@
     server.setReply ("/gone.zip", LoopbackHttpServer::Reply::htmlError (404));
     server.setReply ("/slow", LoopbackHttpServer::Reply::delayed (2500, LoopbackHttpServer::makeBody (100)));
     server.setReply ("/endless", LoopbackHttpServer::Reply::endlessChunks (65536));
+    server.setReply ("/odd", LoopbackHttpServer::Reply::raw (head, body));   // any bytes as status line and headers
 
     fetch (server.getUrl ("/catalogue.xml?x=1"));   // "http://127.0.0.1:<port>/catalogue.xml?x=1"
     EXPECT_TRUE (server.waitForRequests (1));
