@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,6 +22,90 @@ namespace
         static const bool initialised = curl_global_init (CURL_GLOBAL_DEFAULT) == CURLE_OK;
         return initialised;
     }
+
+    // What a server sends is bytes, not text: juce::String trusts that its bytes are
+    // UTF-8 and walks past its end when they are not. So header lines are only looked
+    // at as bytes here, and anything of the server's that becomes a String is ASCII first.
+
+    char toLowerAscii (char c)
+    {
+        return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c;
+    }
+
+    bool isSpaceAscii (char c)
+    {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+    }
+
+    /** True when the header line is the named field as libcurl tells one: the name in
+        any case and the colon right after it (no space before it, no folded line). */
+    bool isField (std::string_view line, std::string_view name)
+    {
+        if (line.size() <= name.size() || line[name.size()] != ':')
+            return false;
+
+        for (size_t i = 0; i < name.size(); ++i)
+            if (toLowerAscii (line[i]) != toLowerAscii (name[i]))
+                return false;
+
+        return true;
+    }
+
+    /** A field's value without the blanks around it. */
+    std::string_view fieldValue (std::string_view line)
+    {
+        auto value = line.substr (line.find (':') + 1);
+
+        while (! value.empty() && isSpaceAscii (value.front()))
+            value.remove_prefix (1);
+
+        while (! value.empty() && isSpaceAscii (value.back()))
+            value.remove_suffix (1);
+
+        return value;
+    }
+
+    /** The bytes with each one that may not stand in an address as it is (spaces,
+        control characters, bytes beyond ASCII, a '%' that starts no escape, and
+        "<>\"\\^`{|}") percent-encoded: always ASCII. */
+    juce::String escapeBytes (const char* bytes, size_t size)
+    {
+        const auto isHex = [] (char c) { return juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) c) >= 0; };
+
+        juce::MemoryOutputStream escaped (size + 16);
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            const auto c = (juce::uint8) bytes[i];
+            const auto startsAnEscape = c == '%' && i + 2 < size && isHex (bytes[i + 1]) && isHex (bytes[i + 2]);
+
+            if (c <= 0x20 || c >= 0x7f || (c == '%' && ! startsAnEscape) || std::strchr ("<>\"\\^`{|}", c) != nullptr)
+            {
+                const char hexDigits[] = "0123456789ABCDEF";
+                const char encoded[] = { '%', hexDigits[c >> 4], hexDigits[c & 15] };
+                escaped.write (encoded, 3);
+            }
+            else
+            {
+                escaped.writeByte ((char) c);
+            }
+        }
+
+        return escaped.toUTF8();
+    }
+
+    /** libcurl's message, which can quote what a server sent, with every byte that is
+        not printable ASCII shown as '?'. */
+    juce::String printableText (const char* message)
+    {
+        std::string text (message);
+
+        for (auto& c : text)
+            if ((juce::uint8) c < 0x20 || (juce::uint8) c >= 0x7f)
+                c = '?';
+
+        return juce::String (text.c_str());
+    }
 }
 
 //==============================================================================
@@ -30,17 +116,17 @@ struct HttpTransfer::Callbacks
     CURL* curl;
 
     // The response being received in the current hop.
+    bool atStatusLine = true;
     bool locationSeen = false;
-    bool chunked = false;
-    juce::int64 contentLength = -1;
     bool isRedirect = false;
     bool finalSeen = false;
     bool stopped = false;
+    bool unusableStatus = false;
 
     void startHop()
     {
-        locationSeen = chunked = isRedirect = finalSeen = stopped = false;
-        contentLength = -1;
+        locationSeen = isRedirect = finalSeen = stopped = unusableStatus = false;
+        atStatusLine = true;
     }
 
     static size_t header (char* buffer, size_t size, size_t count, void* userData)
@@ -52,33 +138,39 @@ struct HttpTransfer::Callbacks
         if (self.finalSeen)
             return length;
 
-        const juce::String line (juce::String::fromUTF8 (buffer, (int) length).trimEnd());
+        const std::string_view line (buffer, length);
 
-        if (line.startsWith ("HTTP/"))
+        // libcurl gives each response's status line first (a 1xx one is followed by the next).
+        if (self.atStatusLine)
         {
-            self.locationSeen = self.chunked = false;
-            self.contentLength = -1;
+            self.atStatusLine = false;
+            self.locationSeen = false;
             return length;
         }
 
-        if (line.isNotEmpty())
-        {
-            const auto name = line.upToFirstOccurrenceOf (":", false, false).trim();
-            const auto value = line.fromFirstOccurrenceOf (":", false, false).trim();
+        // The same test for the blank line that ends the headers as libcurl's.
+        const auto endsTheHead = ! line.empty() && (line.front() == '\r' || line.front() == '\n');
 
-            if (name.equalsIgnoreCase ("Location"))
-                self.locationSeen = value.isNotEmpty();
-            else if (name.equalsIgnoreCase ("Content-Length") && value.containsOnly ("0123456789") && value.isNotEmpty())
-                self.contentLength = value.getLargeIntValue();
-            else if (name.equalsIgnoreCase ("Transfer-Encoding") && value.containsIgnoreCase ("chunked"))
-                self.chunked = true;
+        if (! endsTheHead)
+        {
+            if (isField (line, "Location"))
+                self.locationSeen = self.locationSeen || ! fieldValue (line).empty();
 
             return length;
         }
 
         // The blank line that ends one response's headers.
+        self.atStatusLine = true;
         long status = 0;
         curl_easy_getinfo (self.curl, CURLINFO_RESPONSE_CODE, &status);
+
+        // libcurl reads a status line labelled "HTTP/2" on an HTTP/1 connection as any
+        // int at all (negative, short, or longer digits cut to an int): no HTTP status.
+        if (status < 100 || status > 999)
+        {
+            self.unusableStatus = true;
+            return 0;
+        }
 
         if (status >= 100 && status < 200)
             return length;
@@ -91,8 +183,16 @@ struct HttpTransfer::Callbacks
 
         self.finalSeen = true;
 
+        // The length libcurl frames the body by, known once the headers are in: none for
+        // a chunked body or beside another transfer coding, none for a field libcurl
+        // does not take as Content-Length, 0 for a status that has no body.
+        curl_off_t announced = -1;
+
+        if (curl_easy_getinfo (self.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK || announced < 0)
+            announced = -1;
+
         if (self.transfer.onResponse != nullptr
-            && ! self.transfer.onResponse ((int) status, self.chunked ? -1 : self.contentLength))
+            && ! self.transfer.onResponse ((int) status, (juce::int64) announced))
         {
             self.stopped = true;
             return 0;
@@ -172,30 +272,7 @@ bool HttpTransfer::isHttpAddress (const juce::String& text)
 
 juce::String HttpTransfer::escapeAddress (const juce::String& text)
 {
-    const auto* bytes = text.toRawUTF8();
-    const auto size = text.getNumBytesAsUTF8();
-    const auto isHex = [] (char c) { return juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (juce::uint8) c) >= 0; };
-
-    juce::MemoryOutputStream escaped (size + 16);
-
-    for (size_t i = 0; i < size; ++i)
-    {
-        const auto c = (juce::uint8) bytes[i];
-        const auto startsAnEscape = c == '%' && i + 2 < size && isHex (bytes[i + 1]) && isHex (bytes[i + 2]);
-
-        if (c <= 0x20 || c >= 0x7f || (c == '%' && ! startsAnEscape) || std::strchr ("<>\"\\^`{|}", c) != nullptr)
-        {
-            const char hexDigits[] = "0123456789ABCDEF";
-            const char encoded[] = { '%', hexDigits[c >> 4], hexDigits[c & 15] };
-            escaped.write (encoded, 3);
-        }
-        else
-        {
-            escaped.writeByte ((char) c);
-        }
-    }
-
-    return escaped.toUTF8();
+    return escapeBytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 void HttpTransfer::cancel()
@@ -221,19 +298,22 @@ HttpTransfer::Outcome HttpTransfer::perform()
             if (auto* appended = curl_slist_append (lines, line.trim().toRawUTF8()))
                 lines = appended;
 
-    // Everything libcurl is given is declared before the handle, so that it is still
+    // Everything libcurl is given is declared before the handles, so that it is still
     // there while curl_easy_cleanup closes the cached connections.
     std::unique_ptr<curl_slist, void (*) (curl_slist*)> headerList (lines, curl_slist_free_all);
     char errorBuffer[CURL_ERROR_SIZE] = {};
     Callbacks callbacks { *this, nullptr };
 
-    std::unique_ptr<CURL, void (*) (CURL*)> curl (curl_easy_init(), curl_easy_cleanup);
+    // The options are set once on this handle, and each hop runs on a fresh copy of it:
+    // libcurl 7.88 keeps, in a handle used again, a pointer to the last header line of
+    // the transfer before, and appends a response's first line if it is a folded one to
+    // that freed line.
+    std::unique_ptr<CURL, void (*) (CURL*)> settings (curl_easy_init(), curl_easy_cleanup);
 
-    if (curl == nullptr)
+    if (settings == nullptr)
         return Outcome::failed;
 
-    auto* handle = curl.get();
-    callbacks.curl = handle;
+    auto* const handle = settings.get();
 
     curl_easy_setopt (handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt (handle, CURLOPT_HTTPGET, 1L);
@@ -266,9 +346,16 @@ HttpTransfer::Outcome HttpTransfer::perform()
 
     for (int hop = 0;; ++hop)
     {
+        std::unique_ptr<CURL, void (*) (CURL*)> curl (curl_easy_duphandle (settings.get()), curl_easy_cleanup);
+
+        if (curl == nullptr)
+            return Outcome::failed;
+
+        auto* hopHandle = curl.get();
+        callbacks.curl = hopHandle;
         callbacks.startHop();
         // libcurl refuses an address with a space or other raw bytes in it.
-        curl_easy_setopt (handle, CURLOPT_URL, escapeAddress (current).toRawUTF8());
+        curl_easy_setopt (hopHandle, CURLOPT_URL, escapeAddress (current).toRawUTF8());
 
         if (totalTimeoutMs > 0)
         {
@@ -281,23 +368,29 @@ HttpTransfer::Outcome HttpTransfer::perform()
                 return Outcome::failed;
             }
 
-            curl_easy_setopt (handle, CURLOPT_TIMEOUT_MS, remaining);
+            curl_easy_setopt (hopHandle, CURLOPT_TIMEOUT_MS, remaining);
         }
 
         if (cancelled.load())
             return Outcome::cancelled;
 
-        const auto result = curl_easy_perform (handle);
+        const auto result = curl_easy_perform (hopHandle);
 
         if (cancelled.load())
             return Outcome::cancelled;
+
+        if (callbacks.unusableStatus)
+        {
+            errorText = "Unusable status";
+            return Outcome::failed;
+        }
 
         if (callbacks.stopped)
             return Outcome::stopped;
 
         if (result != CURLE_OK)
         {
-            errorText = juce::String::fromUTF8 (errorBuffer[0] != 0 ? errorBuffer : curl_easy_strerror (result));
+            errorText = printableText (errorBuffer[0] != 0 ? errorBuffer : curl_easy_strerror (result));
             return Outcome::failed;
         }
 
@@ -312,14 +405,19 @@ HttpTransfer::Outcome HttpTransfer::perform()
 
         char* next = nullptr;
 
-        if (curl_easy_getinfo (handle, CURLINFO_REDIRECT_URL, &next) != CURLE_OK
-            || next == nullptr
-            || ! isHttpAddress (juce::String::fromUTF8 (next)))
+        if (curl_easy_getinfo (hopHandle, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || next == nullptr)
         {
             errorText = "Unusable redirect";
             return Outcome::failed;
         }
 
-        current = juce::String::fromUTF8 (next);
+        // libcurl hands an absolute Location on with the server's bytes as they came.
+        current = escapeBytes (next, std::strlen (next));
+
+        if (! isHttpAddress (current))
+        {
+            errorText = "Unusable redirect";
+            return Outcome::failed;
+        }
     }
 }

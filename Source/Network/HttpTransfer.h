@@ -14,7 +14,8 @@
     Redirects (301, 302, 303, 307, 308 with a Location) are followed here rather than by
     libcurl, so that the response headers this class reports are always those of the
     final response: at most maxRedirects hops, http and https only. Certificates and
-    host names are always verified.
+    host names are always verified. The server's header bytes are never taken as text:
+    the fields are read from them as bytes, the way libcurl reads them.
 
     cancel() shuts the transfer's sockets down, so that a transfer blocked on a silent
     server returns at once instead of at libcurl's next progress check.
@@ -38,7 +39,8 @@ public:
     ~HttpTransfer();
 
     /** Called once, on perform()'s thread, when the headers of the final response are in:
-        the status code and the announced length (-1 when the server gives none). Returning
+        the status code and the length libcurl frames the body by (-1 when it has none:
+        no Content-Length, one it does not take, or a transfer coding beside it). Returning
         false ends the transfer with Outcome::stopped before any of the body is read. */
     std::function<bool (int statusCode, juce::int64 contentLength)> onResponse;
 

@@ -122,8 +122,13 @@ namespace
 //==============================================================================
 LoopbackHttpServer::Reply LoopbackHttpServer::Reply::ok (const juce::MemoryBlock& body)
 {
+    // Replies are copied by construction only: JUCE's MemoryBlock assignment hands null
+    // to memcpy for an empty block, which the sanitizers report as undefined behaviour.
     Reply r;
-    r.body = body;
+
+    if (! body.isEmpty())
+        r.body = body;
+
     return r;
 }
 
@@ -222,6 +227,16 @@ LoopbackHttpServer::Reply LoopbackHttpServer::Reply::endlessChunks (size_t chunk
     return r;
 }
 
+LoopbackHttpServer::Reply LoopbackHttpServer::Reply::raw (const juce::MemoryBlock& head, const juce::MemoryBlock& body)
+{
+    auto r = ok (body);
+
+    if (! head.isEmpty())
+        r.rawHead = head;
+
+    return r;
+}
+
 juce::MemoryBlock LoopbackHttpServer::makeBody (size_t size)
 {
     juce::MemoryBlock block (size);
@@ -288,7 +303,8 @@ LoopbackHttpServer::~LoopbackHttpServer()
 void LoopbackHttpServer::setReply (const juce::String& path, const Reply& reply)
 {
     const std::lock_guard<std::mutex> l (lock);
-    replies[path] = reply;
+    replies.erase (path);
+    replies.emplace (path, reply);
 }
 
 juce::String LoopbackHttpServer::getUrl (const juce::String& pathAndQuery) const
@@ -430,7 +446,7 @@ void LoopbackHttpServer::serve (Connection& connection)
         const auto target = requestLine.fromFirstOccurrenceOf (" ", false, false).upToFirstOccurrenceOf (" ", false, false);
         const auto path = target.upToFirstOccurrenceOf ("?", false, false);
 
-        Reply reply;
+        std::unique_ptr<Reply> reply;
 
         {
             const std::lock_guard<std::mutex> l (lock);
@@ -438,13 +454,13 @@ void LoopbackHttpServer::serve (Connection& connection)
             requestHeads.add (headText);
 
             const auto found = replies.find (path);
-            reply = found != replies.end() ? found->second : Reply::htmlError (404);
+            reply = std::make_unique<Reply> (found != replies.end() ? found->second : Reply::htmlError (404));
         }
 
         changed.notify_all();
 
-        respond (socket, reply);
-        reset = reply.cutAfter >= 0 && reply.cut == Reply::Cut::reset;
+        respond (socket, *reply);
+        reset = reply->cutAfter >= 0 && reply->cut == Reply::Cut::reset;
     }
 
     closeConnection (connection, reset);
@@ -479,7 +495,10 @@ void LoopbackHttpServer::respond (int socket, const Reply& reply)
 
     head << "\r\n";
 
-    if (! sendAll (socket, head.toRawUTF8(), head.getNumBytesAsUTF8()))
+    const auto sentHead = reply.rawHead.isEmpty() ? sendAll (socket, head.toRawUTF8(), head.getNumBytesAsUTF8())
+                                                   : sendAll (socket, static_cast<const char*> (reply.rawHead.getData()), reply.rawHead.getSize());
+
+    if (! sentHead)
         return;
 
     if (! sendBody (socket, reply, bodySize))

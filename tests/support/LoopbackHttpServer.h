@@ -22,6 +22,7 @@
     server.setReply ("/gone.zip", LoopbackHttpServer::Reply::htmlError (404));
     server.setReply ("/slow", LoopbackHttpServer::Reply::delayed (2500, LoopbackHttpServer::makeBody (100)));
     server.setReply ("/endless", LoopbackHttpServer::Reply::endlessChunks (65536));
+    server.setReply ("/odd", LoopbackHttpServer::Reply::raw (head, body));   // any bytes as status line and headers
 
     fetch (server.getUrl ("/catalogue.xml?x=1"));   // "http://127.0.0.1:<port>/catalogue.xml?x=1"
     EXPECT_TRUE (server.waitForRequests (1));
@@ -62,6 +63,8 @@ public:
         bool chunked = false;             ///< the body goes out with "Transfer-Encoding: chunked", no Content-Length
         bool endless = false;             ///< the body is makeBody() bytes that never end, until the client leaves
                                           ///< (or, for a client without limits, break off after 256 MiB)
+        juce::MemoryBlock rawHead;        ///< not empty: sent byte for byte in place of the status line and the
+                                          ///< headers made from the fields above (the blank line is its own)
 
         /** 200 with the given body and its length. */
         static Reply ok (const juce::MemoryBlock& body);
@@ -87,6 +90,9 @@ public:
         static Reply generated (juce::int64 size);
         /** 200 with the body sent in pieces, with a pause between them. */
         static Reply trickle (const juce::MemoryBlock& body, size_t chunkSize, int intervalMs);
+        /** The head's bytes exactly as given (status line, header lines and the blank line,
+            any bytes at all), then the body's bytes unframed, then the connection closes. */
+        static Reply raw (const juce::MemoryBlock& head, const juce::MemoryBlock& body = {});
         /** 200 with a chunked body that never ends: pieces of chunkSize bytes, with a pause
             of intervalMs between them (0: as fast as the client reads). */
         static Reply endlessChunks (size_t chunkSize, int intervalMs = 0);

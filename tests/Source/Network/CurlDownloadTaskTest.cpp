@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -77,6 +78,13 @@ namespace
         return contents;
     }
 
+    /** MemoryBlock's own comparison hands null to memcmp for an empty block, which the
+        sanitizers report. */
+    bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+    {
+        return a.getSize() == b.getSize() && (a.isEmpty() || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
+    }
+
     juce::MemoryBlock bytesOf (const juce::String& text)
     {
         return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
@@ -114,6 +122,17 @@ namespace
                 }, true, 200, "OK", 300000 },
             { "NotFoundPage", [] (auto& s) { s.setReply ("/f", Reply::htmlError (404)); return s.getUrl ("/f"); }, true, 404, "", -1 },
             { "ServerErrorPage", [] (auto& s) { s.setReply ("/f", Reply::htmlError (500)); return s.getUrl ("/f"); }, true, 500, "", -1 },
+            // Framed by the end of the connection, as libcurl reads them: the length beside is no length.
+            { "LengthWithSpaceBeforeColon", [=] (auto& s)
+                {
+                    s.setReply ("/f", Reply::raw (bytesOf ("HTTP/1.1 200 OK\r\nContent-Length : 400000\r\n\r\n"), body()));
+                    return s.getUrl ("/f");
+                }, true, 200, "OK", 300000 },
+            { "LengthBesideOtherTransferEncoding", [=] (auto& s)
+                {
+                    s.setReply ("/f", Reply::raw (bytesOf ("HTTP/1.1 200 OK\r\nTransfer-Encoding: identity\r\nContent-Length: 400000\r\n\r\n"), body()));
+                    return s.getUrl ("/f");
+                }, true, 200, "OK", 300000 },
             { "ShorterThanAnnounced", [=] (auto& s) { s.setReply ("/f", Reply::announcingMore (body(), 400000)); return s.getUrl ("/f"); }, true, 200, "KO", -1 },
             { "ResetMidBody", [=] (auto& s) { s.setReply ("/f", Reply::resetAfter (body(), 100000)); return s.getUrl ("/f"); }, true, 200, "KO", -1 },
             { "EndlessRedirects", [] (auto& s) { s.setReply ("/loop", Reply::redirect ("/loop")); return s.getUrl ("/loop"); }, false, 0, "", -1 },
@@ -172,7 +191,7 @@ TEST_P (DownloadOutcome, ReplacesTheFileOnlyWhenComplete)
     const auto contents = folderContents (folder.getFolder());
     ASSERT_EQ (contents.size(), 1u) << "no temporary file may be left behind";
     ASSERT_EQ (contents.count ("setup.pkg"), 1u);
-    EXPECT_TRUE (contents.at ("setup.pkg") == expected) << "size " << contents.at ("setup.pkg").getSize();
+    EXPECT_TRUE (sameBytes (contents.at ("setup.pkg"), expected)) << "size " << contents.at ("setup.pkg").getSize();
 
     if (c.outcome == "OK")
     {
