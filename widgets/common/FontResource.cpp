@@ -67,7 +67,9 @@ namespace
 
    #if JUCE_LINUX || JUCE_BSD
     // JUCE's Linux typeface reads the face FreeType made without asking whether it made
-    // one; FreeType is asked first, with the same arguments.
+    // one; FreeType is asked first, with the same arguments. JUCE then takes the first
+    // character map when there is no Unicode one, without asking whether there is any,
+    // and divides by the face's height (ascender minus descender).
     bool freeTypeOpens (const void* data, std::size_t size) noexcept
     {
         FT_Library library = nullptr;
@@ -77,7 +79,9 @@ namespace
 
         FT_Face face = nullptr;
         const auto opened = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, &face) == 0
-                            && face != nullptr;
+                            && face != nullptr
+                            && face->num_charmaps > 0 && face->charmaps != nullptr
+                            && face->ascender != face->descender;
 
         if (face != nullptr)
             FT_Done_Face (face);
