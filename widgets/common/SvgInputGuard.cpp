@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -52,6 +54,33 @@ namespace
     juce::String withoutDashArrays (const juce::String& styles)
     {
         return styles.replace ("stroke-dasharray", "ignored-stroke-dasharray");
+    }
+
+    /** Keeps the first of attributes with one name, the only one JUCE reads; the others
+        would survive any change made through the name. */
+    void dropRepeatedAttributes (juce::XmlElement& element)
+    {
+        std::vector<std::pair<juce::String, juce::String>> kept;
+        std::set<juce::String> names;
+        bool repeated = false;
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+        {
+            const auto name = element.getAttributeName (i);
+
+            if (names.insert (name).second)
+                kept.emplace_back (name, element.getAttributeValue (i));
+            else
+                repeated = true;
+        }
+
+        if (! repeated)
+            return;
+
+        element.removeAllAttributes();
+
+        for (const auto& [name, value] : kept)
+            element.setAttribute (name, value);
     }
 
     bool isPathSpace (juce::juce_wchar c) noexcept
@@ -107,6 +136,8 @@ void SvgInputGuard::makeSafe (juce::XmlElement& document)
     {
         if (element->isTextElement())
             continue;
+
+        dropRepeatedAttributes (*element);
 
         if (element->hasAttribute ("d"))
             element->setAttribute ("d", trimPathData (element->getStringAttribute ("d")));

@@ -67,6 +67,7 @@ TEST (TvoSVGButtonInput, DocumentsJuceCannotReadEndInTime)
         { "100,000 nested groups",             svg (nested ("<g>", "</g>", 100000)),                          0 },
         // Its SVG reader follows these links without end.
         { "a use linking to itself",           svg ("<use id=\"a\" xlink:href=\"#a\"/>"),                     1 },
+        { "a use linking to itself twice",     svg ("<use id=\"a\" xlink:href=\"#a\" xlink:href=\"#a\"/>"),   1 },
         { "two uses linking to each other",    svg ("<use id=\"a\" xlink:href=\"#b\"/><use id=\"b\" xlink:href=\"#a\"/>"), 1 },
         { "a clip path clipped by itself",     svg ("<clipPath id=\"c\"><g><rect width=\"5\" height=\"5\" clip-path=\"url(#c)\"/></g></clipPath>"
                                                     "<rect width=\"9\" height=\"9\" clip-path=\"url(#c)\"/>"), 1 },
