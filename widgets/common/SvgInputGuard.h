@@ -22,6 +22,9 @@
     - a dashed stroke costs the length of its path divided by the dash length: it is
       drawn solid.
 
+    And a document whose numbers, lengths and transforms could place a point beyond
+    maximumReach pixels (JUCE keeps drawable bounds as integers) is refused.
+
     Everything else reaches JUCE as written.
 */
 class SvgInputGuard final
@@ -35,6 +38,13 @@ public:
 
     /** Clears a parsed document of what JUCE's SVG reader cannot read safely (see above). */
     static void makeSafe (juce::XmlElement& document);
+
+    /** The farthest from the origin that a document may place a point. */
+    static constexpr double maximumReach = 1 << 24;
+
+    /** False when the document's numbers and transforms could place a point beyond
+        maximumReach: a bound on what JUCE computes, not the computation. */
+    static bool staysWithinReach (const juce::XmlElement& document);
 
     /** Path data that JUCE reads to the same path, without the ending it reads past. */
     static juce::String trimPathData (const juce::String& pathData);

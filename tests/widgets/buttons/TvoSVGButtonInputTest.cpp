@@ -78,9 +78,9 @@ TEST (TvoSVGButtonInput, DocumentsJuceCannotReadEndInTime)
         { "path data ending in H",             svg ("<path d=\"H\"/>"),                                       1 },
         { "path data ending in v and blanks",  svg ("<path d=\"M1 1 L9 9 v , \"/>"),                          1 },
         // A dashed stroke costs its length over its dash length.
-        { "fine dashes on a long stroke",      svg ("<rect width=\"10000000\" height=\"10000000\" stroke=\"#000\" stroke-dasharray=\"0.01\"/>"), 1 },
+        { "fine dashes on a long stroke",      svg ("<rect width=\"2000000\" height=\"2000000\" stroke=\"#000\" stroke-dasharray=\"0.01\"/>"), 1 },
         { "fine dashes from a style sheet",    svg ("<style>.d { stroke: #000; stroke-dasharray: 0.01 }</style>"
-                                                    "<rect class=\"d\" width=\"10000000\" height=\"10000000\"/>"), 1 },
+                                                    "<rect class=\"d\" width=\"2000000\" height=\"2000000\"/>"), 1 },
     };
 
     for (const auto& c : cases)

@@ -104,3 +104,29 @@ TEST (SvgInputGuard, RefusedOrForeignTextMakesNoPicture)
     EXPECT_EQ (SvgInputGuard::createDrawable ("not xml"), nullptr);
     EXPECT_NE (SvgInputGuard::createDrawable (svgOpen + "<rect width=\"9\" height=\"9\"/></svg>"), nullptr);
 }
+
+TEST (SvgInputGuard, OnlyDocumentsWithinReachOfJucesIntegersPass)
+{
+    const struct { const char* what; const char* content; bool passes; } cases[] =
+    {
+        { "an icon with colours, ids and names", "<g id=\"layer123456789\" transform=\"translate(10,20) scale(2)\" style=\"fill:#336699;font-family:Font99999999\">"
+                                                 "<path d=\"M1000 1000 L3000 3000\" stroke=\"url(#grad1234567)\" stroke-width=\"4\"/></g>", true },
+        { "a rectangle a million pixels wide",   "<rect width=\"1000000\" height=\"10\"/>",                                   true },
+        { "a stroke as long as a float allows",  "<path d=\"M0 0 L0 3e38\" stroke=\"#000\"/>",                                false },
+        { "ten million inches",                  "<rect width=\"10000000in\" height=\"1\"/>",                                 false },
+        { "a number past the double range",      "<rect width=\"1e400\" height=\"1\"/>",                                      false },
+        { "nested scales",                       "<g transform=\"scale(1000)\"><g transform=\"scale(1000)\"><g transform=\"scale(1000)\">"
+                                                 "<rect width=\"1\" height=\"1\"/></g></g></g>",                              false },
+        { "a tiny view box",                     "<svg width=\"100\" height=\"100\" viewBox=\"0 0 1e-9 1e-9\" preserveAspectRatio=\"xMidYMid\">"
+                                                 "<rect width=\"1\" height=\"1\"/></svg>",                                    false },
+        { "a percentage of a percentage",        "<svg width=\"100000%\"><rect width=\"100000%\" height=\"1\"/></svg>",       false },
+        { "a style sheet of long strokes",       "<style>.s { stroke-width: 1e30 }</style><rect class=\"s\" width=\"1\" height=\"1\"/>", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto document = parse (c.content);
+        ASSERT_NE (document, nullptr) << c.what;
+        EXPECT_EQ (SvgInputGuard::staysWithinReach (*document), c.passes) << c.what;
+    }
+}
