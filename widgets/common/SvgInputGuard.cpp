@@ -100,10 +100,12 @@ namespace
         return isAsciiLetter (c) || isAsciiDigit (c) || c == '_' || c == '-';
     }
 
-    /** The magnitude of the largest number in the text that JUCE could read as one:
-        digits inside names ("url(#shape12)", "Font9") and colours ("#336699") are
-        none. Infinity for a number beyond the double range. */
-    double largestNumberIn (const juce::String& text)
+    /** The magnitude of the largest number in the text that JUCE could read as one.
+        Outside path data, the digits of a colour or link after a "#" ("#336699",
+        "url(#shape12)") are none; JUCE's path reader skips a "#" like any other
+        character and reads what follows. Infinity for a number beyond the double
+        range. */
+    double largestNumberIn (const juce::String& text, bool isPathData)
     {
         double largest = 0.0;
         auto p = text.getCharPointer();
@@ -112,25 +114,9 @@ namespace
         {
             const auto c = *p;
 
-            if (c == '#')
+            if (c == '#' && ! isPathData)
             {
                 for (++p; isNamePart (*p); ++p) {}
-                continue;
-            }
-
-            if (isAsciiLetter (c))
-            {
-                auto end = p;
-                int letters = 0;
-
-                for (; isAsciiLetter (*end); ++end)
-                    ++letters;
-
-                // A single letter is a path command or a unit, which numbers follow.
-                if (letters >= 2)
-                    for (; isNamePart (*end); ++end) {}
-
-                p = end;
                 continue;
             }
 
@@ -190,7 +176,7 @@ namespace
 
     Lengths lengthsIn (const juce::String& value, bool isPathData)
     {
-        const auto largest = largestNumberIn (value);
+        const auto largest = largestNumberIn (value, isPathData);
 
         if (! isPathData && value.containsChar ('%'))
             return { largest, largest };

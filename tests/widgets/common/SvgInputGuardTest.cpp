@@ -109,9 +109,10 @@ TEST (SvgInputGuard, OnlyDocumentsWithinReachOfJucesIntegersPass)
 {
     const struct { const char* what; const char* content; bool passes; } cases[] =
     {
-        { "an icon with colours, ids and names", "<g id=\"layer123456789\" transform=\"translate(10,20) scale(2)\" style=\"fill:#336699;font-family:Font99999999\">"
+        { "an icon with colours, ids and names", "<g id=\"layer123456789\" transform=\"translate(10,20) scale(2)\" style=\"fill:#336699\" font-family=\"Font99999999\">"
                                                  "<path d=\"M1000 1000 L3000 3000\" stroke=\"url(#grad1234567)\" stroke-width=\"4\"/></g>", true },
         { "a rectangle a million pixels wide",   "<rect width=\"1000000\" height=\"10\"/>",                                   true },
+        { "path data hiding a number behind letters", "<path d=\"M0 0 eeee99999999 #99999999\" stroke=\"#000\"/>",  false },
         { "a stroke as long as a float allows",  "<path d=\"M0 0 L0 3e38\" stroke=\"#000\"/>",                                false },
         { "ten million inches",                  "<rect width=\"10000000in\" height=\"1\"/>",                                 false },
         { "a number past the double range",      "<rect width=\"1e400\" height=\"1\"/>",                                      false },
