@@ -151,7 +151,18 @@ namespace
                     ++exponent;
 
                 if (isAsciiDigit (*exponent))
-                    for (p = exponent; isAsciiDigit (*p); ++p) {}
+                {
+                    // JUCE's number reader sums exponent digits in an int, which more
+                    // than a few of them overflow: such a number counts as infinite.
+                    int significant = 0;
+
+                    for (p = exponent; isAsciiDigit (*p); ++p)
+                        if (significant > 0 || *p != '0')
+                            ++significant;
+
+                    if (significant > 4)
+                        return std::numeric_limits<double>::infinity();
+                }
             }
 
             const auto value = std::abs (juce::String (start, p).getDoubleValue());
@@ -377,6 +388,10 @@ bool SvgInputGuard::staysWithinReach (const juce::XmlElement& document)
         for (int i = 0; i < element->getNumAttributes(); ++i)
             if (const auto name = element->getAttributeName (i); ! holdsNoNumber (name))
                 include (lengthsIn (element->getAttributeValue (i), name == "d"));
+
+        // Numbers are read below only once they are known to be readable.
+        if (! std::isfinite (largest.pixels) || ! std::isfinite (largest.percent))
+            return false;
 
         if (isTagged (*element, "svg") && element->hasAttribute ("viewBox"))
         {

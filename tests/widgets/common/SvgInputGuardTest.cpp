@@ -116,6 +116,7 @@ TEST (SvgInputGuard, OnlyDocumentsWithinReachOfJucesIntegersPass)
         { "a stroke as long as a float allows",  "<path d=\"M0 0 L0 3e38\" stroke=\"#000\"/>",                                false },
         { "ten million inches",                  "<rect width=\"10000000in\" height=\"1\"/>",                                 false },
         { "a number past the double range",      "<rect width=\"1e400\" height=\"1\"/>",                                      false },
+        { "an exponent of many digits",          "<rect width=\"1e0000900000000000\" height=\"1\"/>",                   false },
         { "nested scales",                       "<g transform=\"scale(1000)\"><g transform=\"scale(1000)\"><g transform=\"scale(1000)\">"
                                                  "<rect width=\"1\" height=\"1\"/></g></g></g>",                              false },
         { "a tiny view box",                     "<svg width=\"100\" height=\"100\" viewBox=\"0 0 1e-9 1e-9\" preserveAspectRatio=\"xMidYMid\">"
