@@ -20,10 +20,13 @@
     - an `image` is decoded with JUCE's own picture readers, which crash on damaged
       data, or read from any file it names: its link is cut;
     - a dashed stroke costs the length of its path divided by the dash length: it is
-      drawn solid.
+      drawn solid;
+    - of repeated attributes JUCE reads the first, which is the only one kept, so that
+      nothing cut above survives in a second copy.
 
     And a document whose numbers, lengths and transforms could place a point beyond
-    maximumReach pixels (JUCE keeps drawable bounds as integers) is refused.
+    maximumReach pixels (JUCE keeps drawable bounds as integers), or that holds a
+    number whose exponent JUCE's number reader overflows on, is refused.
 
     Everything else reaches JUCE as written.
 */
