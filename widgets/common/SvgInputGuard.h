@@ -36,7 +36,7 @@ public:
     SvgInputGuard() = delete;
 
     /** The picture of an SVG document; nullptr when the text is refused by the XML guard
-        or is not an SVG document. */
+        or by staysWithinReach, or is not an SVG document. */
     static std::unique_ptr<juce::Drawable> createDrawable (const juce::String& svgText);
 
     /** Clears a parsed document of what JUCE's SVG reader cannot read safely (see above). */
