@@ -131,4 +131,9 @@ TEST (SvgInputGuard, OnlyDocumentsWithinReachOfJucesIntegersPass)
         ASSERT_NE (document, nullptr) << c.what;
         EXPECT_EQ (SvgInputGuard::staysWithinReach (*document), c.passes) << c.what;
     }
+
+    // Text reaches as far as its characters at its size.
+    const auto text = [] (int characters) { return "<text font-size=\"5000\">" + juce::String::repeatedString ("W", characters) + "</text>"; };
+    EXPECT_TRUE (SvgInputGuard::staysWithinReach (*parse (text (10))));
+    EXPECT_FALSE (SvgInputGuard::staysWithinReach (*parse (text (3000))));
 }
