@@ -336,6 +336,9 @@ void SvgInputGuard::makeSafe (juce::XmlElement& document)
         if (isTagged (*element, "clipPath"))
             element->setTagName ("unappliedClipPath");
 
+        if (isTagged (*element, "text") || isTagged (*element, "tspan"))
+            element->setTagName ("undrawnText");
+
         // Decided on the links as written: cutting one changes no other's target.
         if (isTagged (*element, "use"))
         {
@@ -368,7 +371,6 @@ bool SvgInputGuard::staysWithinReach (const juce::XmlElement& document)
         largest.percent = std::max (largest.percent, found.percent);
     };
 
-    juce::int64 characters = 0;
     std::vector<std::pair<const juce::XmlElement*, Reach>> pending { { &document, {} } };
     std::vector<std::pair<const juce::XmlElement*, Reach>> reached;
 
@@ -380,10 +382,7 @@ bool SvgInputGuard::staysWithinReach (const juce::XmlElement& document)
         auto reach = outer;
 
         if (element->isTextElement())
-        {
-            characters += element->getText().length();
             continue;
-        }
 
         // Style sheets hold lengths too.
         if (isTagged (*element, "style"))
@@ -442,12 +441,8 @@ bool SvgInputGuard::staysWithinReach (const juce::XmlElement& document)
     // default of 512; shapes add a few lengths together.
     const auto length = std::max (largest.pixels, 0.01 * largest.percent * std::max (512.0, largest.pixels));
 
-    // Text is as wide as its characters at its font's height, which JUCE holds to
-    // 10,000 (a point size a little less).
-    const auto textWidth = (double) characters * 2.0 * 1.5 * std::min (length, 10000.0);
-
     for (const auto& [element, reach] : reached)
-        if (! (reach.scale * (4.0 * length + textWidth) + reach.shift <= maximumReach))
+        if (! (reach.scale * 4.0 * length + reach.shift <= maximumReach))
             return false;
 
     return true;

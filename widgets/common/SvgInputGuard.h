@@ -21,6 +21,8 @@
       data, or read from any file it names: its link is cut;
     - a dashed stroke costs the length of its path divided by the dash length: it is
       drawn solid;
+    - text moves the bounds of the group around it with every piece of it, a few
+      pieces far beyond JUCE's integer bounds: text is not drawn;
     - of repeated attributes JUCE reads the first, which is the only one kept, so that
       nothing cut above survives in a second copy.
 

@@ -132,8 +132,21 @@ TEST (SvgInputGuard, OnlyDocumentsWithinReachOfJucesIntegersPass)
         EXPECT_EQ (SvgInputGuard::staysWithinReach (*document), c.passes) << c.what;
     }
 
-    // Text reaches as far as its characters at its size.
-    const auto text = [] (int characters) { return "<text font-size=\"5000\">" + juce::String::repeatedString ("W", characters) + "</text>"; };
-    EXPECT_TRUE (SvgInputGuard::staysWithinReach (*parse (text (10))));
-    EXPECT_FALSE (SvgInputGuard::staysWithinReach (*parse (text (3000))));
+}
+
+TEST (SvgInputGuard, TextIsNotDrawn)
+{
+    // JUCE lays each piece of text out again inside the group's moved bounds: a few
+    // nested pieces under a transform already reach hundreds of thousands of pixels.
+    const juce::String pieces = "<g transform=\"scale(4.5)\"><rect width=\"10\" height=\"10\"/>"
+                                "<text x=\"2\" y=\"9\" font-size=\"8\">a<tspan>b</tspan>c<tspan>d</tspan>e</text>"
+                                "<text x=\"2\" y=\"9\" font-size=\"8\">a<tspan>b</tspan>c</text></g>";
+
+    auto document = parse (pieces);
+    SvgInputGuard::makeSafe (*document);
+    const auto drawable = juce::Drawable::createFromSVG (*document);
+    ASSERT_NE (drawable, nullptr);
+    EXPECT_EQ (drawable->getOutlineAsPath().getBounds(), juce::Rectangle<float> (0.0f, 0.0f, 45.0f, 45.0f));
+    EXPECT_LT (std::abs (drawable->getBounds().getY()), 1000);
+    EXPECT_LT (drawable->getBounds().getHeight(), 1000);
 }
