@@ -1,6 +1,6 @@
 #include "SettingsFile.h"
 
-#include "description/XmlInputGuard.h"
+#include "common/XmlInputGuard.h"
 
 namespace
 {

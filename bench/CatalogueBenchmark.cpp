@@ -5,7 +5,7 @@
 
 #include "Catalogue/CatalogueParser.h"
 #include "Catalogue/ProductListBuilder.h"
-#include "description/XmlInputGuard.h"
+#include "common/XmlInputGuard.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 #include "Catalogue/CatalogueParser.h"
 #include "Catalogue/ProductListBuilder.h"
 #include "Network/DownloadFileName.h"
-#include "description/XmlInputGuard.h"
+#include "common/XmlInputGuard.h"
 
 namespace
 {

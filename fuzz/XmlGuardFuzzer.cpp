@@ -3,7 +3,7 @@
 
 #include "FuzzSupport.h"
 
-#include "description/XmlInputGuard.h"
+#include "common/XmlInputGuard.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

@@ -3,7 +3,7 @@
 #include "common/FontResource.h"
 #include "common/KeptMouseCursors.h"
 #include "description/DescriptionValues.h"
-#include "description/XmlInputGuard.h"
+#include "common/XmlInputGuard.h"
 #include "Platform/Platform.h"
 
 #include <cmath>

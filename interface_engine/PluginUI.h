@@ -209,11 +209,20 @@ public:
     juce::OwnedArray<PluginUI> includedUIs;
     juce::OwnedArray<TvoCustomWebBrowser> webBrowsers;
 
+    /** What is built instead of web views while setWebViewsArePlaceholders is set. */
+    juce::OwnedArray<juce::Component> webViewPlaceholders;
+
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     std::unique_ptr<juce::BubbleMessageComponent> helpBubble;
 
     /** Included interfaces nest at most this many levels below the outermost one. */
     static constexpr int maximumIncludeDepth = 8;
+
+    /** For hosts that may start no web process (a fuzz target, a run without display):
+        while set, every engine builds each CustomWebBrowser as an inert placeholder, a
+        plain component with the web view's ID and bounds, and loads no page. Applies to
+        engines built afterwards, included ones too. */
+    static void setWebViewsArePlaceholders (bool placeholders) noexcept;
 
 private:
     //==============================================================================

@@ -1,6 +1,6 @@
 #include "CatalogueParser.h"
 
-#include "description/XmlInputGuard.h"
+#include "common/XmlInputGuard.h"
 
 #include <cstring>
 #include <iterator>

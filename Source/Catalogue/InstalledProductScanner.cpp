@@ -1,7 +1,7 @@
 #include "InstalledProductScanner.h"
 
 #include "Platform/Platform.h"
-#include "description/XmlInputGuard.h"
+#include "common/XmlInputGuard.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "DownloadCleanUp.h"
 
-#include "description/XmlInputGuard.h"
+#include "common/XmlInputGuard.h"
 
 #include <cerrno>
 

@@ -2,6 +2,7 @@
 
 #include "description/DescriptionValues.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -12,6 +13,8 @@
 namespace
 {
     constexpr int defaultVisibleNotes = 15;
+
+    std::atomic<bool> webViewsArePlaceholders { false };
 
     /** A page resource as text, up to its first zero byte. */
     juce::String readPageText (const juce::String& fileName)
@@ -109,9 +112,20 @@ void PluginUI::buildHtmlView (ParameterInfo& info)
     }
 }
 
+void PluginUI::setWebViewsArePlaceholders (bool placeholders) noexcept
+{
+    webViewsArePlaceholders = placeholders;
+}
+
 void PluginUI::buildCustomWebBrowser (ParameterInfo& info)
 {
     const auto source = info.widgetElement->getStringAttribute ("src");
+
+    if (webViewsArePlaceholders)
+    {
+        placeWidget (webViewPlaceholders, std::make_unique<juce::Component>(), info, Naming::none);
+        return;
+    }
 
     // These options only matter where JUCE uses that back end.
     const auto options = juce::WebBrowserComponent::Options()

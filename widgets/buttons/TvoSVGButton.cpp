@@ -1,9 +1,25 @@
 #include "TvoSVGButton.h"
 
 #include "common/KeptMouseCursors.h"
+#include "common/SvgInputGuard.h"
 #include "common/TextContrast.h"
 
+#include <cmath>
 #include <vector>
+
+namespace
+{
+    constexpr float maximumCoordinate = 1 << 20;
+
+    bool isDrawable (juce::Rectangle<float> bounds) noexcept
+    {
+        for (const auto edge : { bounds.getX(), bounds.getY(), bounds.getRight(), bounds.getBottom() })
+            if (! std::isfinite (edge) || std::abs (edge) > maximumCoordinate)
+                return false;
+
+        return true;
+    }
+}
 
 TvoSVGButton::TvoSVGButton (bool latching)
     : juce::ToggleButton (juce::String())
@@ -23,8 +39,7 @@ bool TvoSVGButton::setSvg (const juce::String& svgText)
     drawable.reset();
     shape.clear();
 
-    if (auto xml = juce::parseXML (svgText))
-        drawable = juce::Drawable::createFromSVG (*xml);
+    drawable = SvgInputGuard::createDrawable (svgText);
 
     if (drawable != nullptr)
     {
@@ -37,6 +52,14 @@ bool TvoSVGButton::setSvg (const juce::String& svgText)
         {
             shape.applyTransform (shape.getTransformToScaleToFit (getLocalBounds().toFloat(), true,
                                                                   juce::Justification::centred));
+        }
+
+        // JUCE's fill turns the outline's bounds into integers: beyond that range (or
+        // not finite) they cannot be drawn.
+        if (! isDrawable (shape.getBounds()))
+        {
+            drawable.reset();
+            shape.clear();
         }
     }
 

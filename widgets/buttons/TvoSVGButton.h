@@ -60,7 +60,9 @@ public:
         shape, scaled to fit the button's current bounds with its proportions kept and
         centred (an empty outline or a button without size leaves the outline unscaled).
         The shape is not refitted when the button is resized later.
-        Text that is not an SVG document leaves no drawable and an empty shape.
+        The document is read through SvgInputGuard. Text that is not an SVG document,
+        text the guard refuses, and a picture whose outline reaches beyond 2^20 pixels
+        (or is not finite) leave no drawable and an empty shape.
         Returns true when a drawable was built. */
     bool setSvg (const juce::String& svgText);
 

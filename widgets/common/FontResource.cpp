@@ -3,6 +3,7 @@
 #include "Platform/FontListWarmUp.h"
 
 #include <cstdint>
+#include <cstdlib>
 
 #if JUCE_LINUX || JUCE_BSD
  #include <ft2build.h>
@@ -68,8 +69,38 @@ namespace
     }
 
    #if JUCE_LINUX || JUCE_BSD
+    constexpr FT_Long minimumFaceHeight = 16, maximumGlyphReach = 64;
+
+    // JUCE scales glyphs by one over the face's height, and its renderer holds
+    // coordinates as integers of 1/256 pixel: every point of every glyph must lie
+    // within a few line heights of its origin.
+    bool glyphsStayNear (FT_Face face) noexcept
+    {
+        const auto limit = maximumGlyphReach * (FT_Long) (face->ascender - face->descender);
+
+        for (FT_Long glyph = 0; glyph < face->num_glyphs; ++glyph)
+        {
+            if (FT_Load_Glyph (face, (FT_UInt) glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_TRANSFORM | FT_LOAD_NO_HINTING) != 0
+                || face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+                continue;
+
+            const auto& outline = face->glyph->outline;
+
+            for (int i = 0; i < outline.n_points; ++i)
+                if (std::abs ((FT_Long) outline.points[i].x) > limit || std::abs ((FT_Long) outline.points[i].y) > limit)
+                    return false;
+
+            if (std::abs ((FT_Long) face->glyph->metrics.horiAdvance) > limit)
+                return false;
+        }
+
+        return true;
+    }
+
     // JUCE's Linux typeface reads the face FreeType made without asking whether it made
-    // one; FreeType is asked first, with the same arguments.
+    // one; FreeType is asked first, with the same arguments. JUCE then takes the first
+    // character map when there is no Unicode one, without asking whether there is any,
+    // and divides by the face's height (ascender minus descender).
     bool freeTypeOpens (const void* data, std::size_t size) noexcept
     {
         FT_Library library = nullptr;
@@ -79,7 +110,10 @@ namespace
 
         FT_Face face = nullptr;
         const auto opened = FT_New_Memory_Face (library, static_cast<const FT_Byte*> (data), (FT_Long) size, 0, &face) == 0
-                            && face != nullptr;
+                            && face != nullptr
+                            && face->num_charmaps > 0 && face->charmaps != nullptr
+                            && (FT_Long) face->ascender - (FT_Long) face->descender >= minimumFaceHeight
+                            && glyphsStayNear (face);
 
         if (face != nullptr)
             FT_Done_Face (face);

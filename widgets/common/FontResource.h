@@ -13,7 +13,9 @@
     bytes are checked first: an sfnt signature (TrueType 0x00010000 or "true", OpenType
     "OTTO", a collection "ttcf"), a table directory that lies inside the data with every
     table inside it too, and, where JUCE's typefaces are FreeType's, FreeType's own
-    opinion. Every widget that makes a typeface from resource bytes goes through here.
+    opinion: it must open the face and find a character map in it, a height of at
+    least 16 units, and no glyph point or advance beyond 64 heights.
+    Every widget that makes a typeface from resource bytes goes through here.
 */
 struct FontResource final
 {

@@ -1,5 +1,5 @@
 #include "Catalogue/CatalogueParser.h"
-#include "description/XmlInputGuard.h"
+#include "common/XmlInputGuard.h"
 
 #include "TestSupport.h"
 

@@ -343,6 +343,45 @@ TEST_F (MediaViewsInWindow, AnUnsetMidiCallbackDropsTheNote)
     EXPECT_FALSE (ui->keyboardState.isNoteOnForChannels (0xFFFF, 60));
 }
 
+TEST (ElementTypes, WebViewsCanBeInertPlaceholders)
+{
+    // Hosts that may start no web process build a plain component in each web view's
+    // place: no display is needed, no page is written.
+    struct Placeholders
+    {
+        Placeholders() { PluginUI::setWebViewsArePlaceholders (true); }
+        ~Placeholders() { PluginUI::setWebViewsArePlaceholders (false); }
+    } placeholders;
+
+    const auto pagesBefore = juce::File (TvoCustomWebBrowser::getTempPath()).findChildFiles (juce::File::findFilesAndDirectories, true).size();
+
+    runCases ({
+        { "a view with a page and one without",
+          parameter ("ID=\"web\" Type=\"CustomWebBrowser\" Label=\"Web\" Shadow=\"0xFF000000,4,1,1\" "
+                     "PosX=\"40\" PosY=\"50\" Width=\"200\" Height=\"150\"",
+                     "<CustomWebBrowser src=\"pages/panels_web.html\"/>")
+            + parameter ("ID=\"blank\" Type=\"CustomWebBrowser\" PosX=\"300\" PosY=\"50\" Width=\"100\" Height=\"100\"", "<CustomWebBrowser/>"),
+          [] (PluginUI& ui)
+          {
+              auto* view = ui.getChildComponentByID ("web");
+              ASSERT_NE (view, nullptr);
+              EXPECT_EQ (dynamic_cast<juce::WebBrowserComponent*> (view), nullptr);
+              EXPECT_TRUE (ui.webBrowsers.isEmpty());
+              EXPECT_EQ (ui.webViewPlaceholders.size(), 2);
+              EXPECT_TRUE (ui.webViewPlaceholders.contains (view));
+              EXPECT_TRUE (view->isVisible());
+              EXPECT_EQ (view->getBounds(), rect (40, 50, 200, 150));
+              EXPECT_EQ (view->getNumChildComponents(), 0);
+              EXPECT_TRUE (ui.labels.isEmpty());
+              EXPECT_TRUE (ui.dropShadowers.isEmpty());
+              ASSERT_NE (ui.getChildComponentByID ("blank"), nullptr);
+              EXPECT_EQ (ui.getChildComponentByID ("blank")->getBounds(), rect (300, 50, 100, 100));
+          } },
+    });
+
+    EXPECT_EQ (juce::File (TvoCustomWebBrowser::getTempPath()).findChildFiles (juce::File::findFilesAndDirectories, true).size(), pagesBefore);
+}
+
 // Reads the screen, which no other window may cover meanwhile.
 class MediaViewsOnScreen : public MediaViewsInWindow {};
 

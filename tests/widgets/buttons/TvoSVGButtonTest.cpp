@@ -96,7 +96,7 @@ TEST (TvoSVGButton, TextThatIsNoSvgBuildsNothing)
         { "plain text", false },
         { "<html><body>hello</body></html>", false }, // XML, but not SVG
         { "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"10\" height=\"10\"></svg>", false }, // unmatched tags
-        { "<svg width=\"10\"", true }, // cut short: the XML reader recovers an empty picture
+        { "<svg width=\"10\"", false }, // cut short: refused by the XML guard
     };
 
     for (const auto& c : cases)

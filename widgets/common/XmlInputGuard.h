@@ -7,8 +7,8 @@
 
 /**
     The one way XML from outside the program reaches juce::XmlDocument: the catalogue,
-    property lists, the settings file, the record of pending deletions and interface
-    descriptions.
+    property lists, the settings file, the record of pending deletions, interface
+    descriptions and SVG pictures (see SvgInputGuard).
 
     JUCE's parser has failure modes that no error report catches, so text is scanned
     first, without recursing and in time linear in its length, the way that parser reads

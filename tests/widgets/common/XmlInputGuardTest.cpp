@@ -1,4 +1,4 @@
-#include "description/XmlInputGuard.h"
+#include "common/XmlInputGuard.h"
 
 #include "TestSupport.h"
 
