@@ -415,7 +415,10 @@ bool SvgInputGuard::staysWithinReach (const juce::XmlElement& document)
 
                 if (smallest > 0.0)
                 {
-                    const auto boxScale = maximumReach / smallest;
+                    // The box is fitted to the element's own size: its width and height,
+                    // lengths bounded like every other, or JUCE's default of 512.
+                    const auto size = std::max ({ 512.0, largest.pixels, 0.01 * largest.percent * std::max (512.0, largest.pixels) });
+                    const auto boxScale = size / smallest;
                     reach = reach.inside (boxScale, boxScale * (std::abs (parts[0].getDoubleValue()) + std::abs (parts[1].getDoubleValue())));
                 }
             }

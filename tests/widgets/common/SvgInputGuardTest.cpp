@@ -119,6 +119,8 @@ TEST (SvgInputGuard, OnlyDocumentsWithinReachOfJucesIntegersPass)
         { "an exponent of many digits",          "<rect width=\"1e0000900000000000\" height=\"1\"/>",                   false },
         { "nested scales",                       "<g transform=\"scale(1000)\"><g transform=\"scale(1000)\"><g transform=\"scale(1000)\">"
                                                  "<rect width=\"1\" height=\"1\"/></g></g></g>",                              false },
+        { "an icon drawn in a view box of its own", "<svg width=\"100\" height=\"100\" viewBox=\"0 0 100 100\"><path d=\"M 0 0 L 100 0 L 0 100 Z\"/></svg>", true },
+        { "a large icon in a small view box",     "<svg width=\"4096\" height=\"4096\" viewBox=\"0 0 24 24\"><path d=\"M2 2 L22 22\" stroke=\"#000\"/></svg>", true },
         { "a tiny view box",                     "<svg width=\"100\" height=\"100\" viewBox=\"0 0 1e-9 1e-9\" preserveAspectRatio=\"xMidYMid\">"
                                                  "<rect width=\"1\" height=\"1\"/></svg>",                                    false },
         { "a percentage of a percentage",        "<svg width=\"100000%\"><rect width=\"100000%\" height=\"1\"/></svg>",       false },
