@@ -55,9 +55,25 @@ namespace
     {
         while (size > 0)
         {
-            const auto done = ::send (socket, data, size, MSG_NOSIGNAL);
+            // Waits for room while watching for the client's end to close. A client that
+            // closes with nothing unread sends no reset; with its window shut, a blocking
+            // send would then wait until the kernel drops the orphan (a minute).
+            pollfd fd { socket, POLLOUT | POLLRDHUP, 0 };
 
-            if (done < 0 && errno == EINTR)
+            if (::poll (&fd, 1, -1) < 0)
+            {
+                if (errno == EINTR)
+                    continue;
+
+                return false;
+            }
+
+            if ((fd.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)) != 0)
+                return false;
+
+            const auto done = ::send (socket, data, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+
+            if (done < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
                 continue;
 
             if (done <= 0)
