@@ -288,7 +288,16 @@ TEST_F (InstallerFlowOnScreen, TilesShowTheirStateAndAConfirmedClickDownloadsAnd
     const auto window = display.findWindowOf (program.getPid(), 20000);
     ASSERT_NE (window, 0u);
 
-    const auto pixels = waitForTiles (display, window);
+    auto pixels = waitForTiles (display, window);
+    ASSERT_EQ (pixels.size(), 1024u * 768u);
+
+    // On a loaded machine the first grab that shows every tile's panel can still hold a
+    // tile without its caption: the captions are waited for too.
+    testing_support::pumpUntil ([&]
+    {
+        pixels = display.grab (window, 1024, 768);
+        return pixels.size() == 1024u * 768u && captionHas (pixels, 0, 0x008000) && captionHas (pixels, 1, 0xFF0000);
+    }, 15000);
     ASSERT_EQ (pixels.size(), 1024u * 768u);
 
     EXPECT_TRUE (captionHas (pixels, 0, 0x008000));   // Velvet Keys: an update

@@ -423,9 +423,16 @@ juce::Component* TvoTableList::refreshComponentForCell (int rowNumber, int colum
     // editors.
     label->setEditable (false, ! mobileStyle, false);
     label->setColour (juce::Label::textColourId, textColour (isRowSelected));
+    // A refresh of the cell being edited (the owner's updateContent, the header's own
+    // update after a column change) keeps the editor: Label::setText would close it and
+    // drop what was typed.
+    const auto editingThisCell = label->isBeingEdited() && label->row == rowNumber && label->column == columnId;
     label->row = rowNumber;
     label->column = columnId;
-    label->setText (cellTextCallback ? cellTextCallback (columnId, rowNumber) : juce::String(), juce::dontSendNotification);
+
+    if (! editingThisCell)
+        label->setText (cellTextCallback ? cellTextCallback (columnId, rowNumber) : juce::String(), juce::dontSendNotification);
+
     label->setTooltip (spec != nullptr ? spec->toolTip : juce::String());
     label->setInterceptsMouseClicks (! readOnly, ! readOnly);
 

@@ -61,13 +61,15 @@ namespace
         moved by the header's size (offsets count from the start of the file). */
     Bytes collectionOf (const Bytes& font)
     {
+        // Made at its full size and filled in place: GCC 12 at -O3 reports a false
+        // -Warray-bounds for an insert onto the end of a 16-byte vector.
         constexpr std::uint32_t header = 16;
-        Bytes b (header, 0);
+        Bytes b (header + font.size(), 0);
         put32 (b, 0, 0x74746366);    // "ttcf"
         put32 (b, 4, 0x00010000);
         put32 (b, 8, 1);
         put32 (b, 12, header);
-        b.insert (b.end(), font.begin(), font.end());
+        std::copy (font.begin(), font.end(), b.begin() + header);
 
         const auto numTables = (std::size_t) ((font[4] << 8) | font[5]);
         for (std::size_t i = 0; i < numTables; ++i)

@@ -496,6 +496,29 @@ TEST_F (TableListOnScreen, ADoubleClickEditsTheCellInPlace)
     EXPECT_EQ (edits, (std::vector<Edit> { { 2, 1, "Zed" } }));
 }
 
+TEST_F (TableListOnScreen, ARefreshWhileACellIsEditedKeepsWhatWasTyped)
+{
+    doubleClick (onCell (3, 2));
+    auto* cellLabel = label (3, 2);
+    ASSERT_NE (cellLabel, nullptr);
+    ASSERT_TRUE (cellLabel->isBeingEdited());
+    auto* inPlace = cellLabel->getCurrentTextEditor();
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return inPlace->hasKeyboardFocus (false); }));
+    window->type ("Zed");
+
+    // What the owner does when its data changes; the header does the same once after a
+    // column change.
+    list.table.updateContent();
+    testing_support::pump (50);
+
+    ASSERT_TRUE (cellLabel->isBeingEdited());
+    EXPECT_EQ (cellLabel->getCurrentTextEditor()->getText(), "Zed");
+    window->key (juce::KeyPress (juce::KeyPress::returnKey));
+
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! edits.empty(); }));
+    EXPECT_EQ (edits, (std::vector<Edit> { { 3, 2, "Zed" } }));
+}
+
 TEST_F (TableListOnScreen, DoubleClicksOnPaintedCellsReportOnlyColumnOne)
 {
     std::vector<int> rows;
