@@ -105,17 +105,18 @@ namespace tile_tests
             const auto path = request.upToFirstOccurrenceOf ("\r\n", false, false)
                                      .fromFirstOccurrenceOf (" ", false, false)
                                      .upToFirstOccurrenceOf (" ", false, false);
-            Reply reply;
-
+            // Made by copy construction: JUCE's MemoryBlock assignment of an empty block
+            // hands memcpy a null pointer.
+            const auto reply = [this, &path]
             {
                 const juce::ScopedLock sl (lock);
                 ++requests[path];
 
                 if (const auto it = replies.find (path); it != replies.end())
-                    reply = it->second;
-                else
-                    reply = { 404, juce::MemoryBlock ("<html><body>Not found</body></html>", 35), {}, false };
-            }
+                    return Reply (it->second);
+
+                return Reply { 404, juce::MemoryBlock ("<html><body>Not found</body></html>", 35), {}, false };
+            }();
 
             if (reply.silent)
             {
