@@ -419,13 +419,20 @@ juce::Component* TvoTableList::refreshComponentForCell (int rowNumber, int colum
         label = std::make_unique<EditableTextCustomComponent> (*this);
     }
 
+    // Label::setText closes an open editor and drops what is typed in it: a refresh that
+    // comes while this very cell is edited, which may be asynchronous (the header reports
+    // its columns later), leaves the text to the editor, whose return key sends it.
+    const auto editingThisCell = label->isBeingEdited() && label->row == rowNumber && label->column == columnId;
+
     // A reused cell follows the current style too, so that a double tap never opens both
     // editors.
     label->setEditable (false, ! mobileStyle, false);
     label->setColour (juce::Label::textColourId, textColour (isRowSelected));
     label->row = rowNumber;
     label->column = columnId;
-    label->setText (cellTextCallback ? cellTextCallback (columnId, rowNumber) : juce::String(), juce::dontSendNotification);
+
+    if (! editingThisCell)
+        label->setText (cellTextCallback ? cellTextCallback (columnId, rowNumber) : juce::String(), juce::dontSendNotification);
     label->setTooltip (spec != nullptr ? spec->toolTip : juce::String());
     label->setInterceptsMouseClicks (! readOnly, ! readOnly);
 

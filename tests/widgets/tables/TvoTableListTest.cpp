@@ -496,6 +496,24 @@ TEST_F (TableListOnScreen, ADoubleClickEditsTheCellInPlace)
     EXPECT_EQ (edits, (std::vector<Edit> { { 2, 1, "Zed" } }));
 }
 
+TEST_F (TableListOnScreen, ARefreshWhileACellIsEditedKeepsWhatIsTyped)
+{
+    // Refreshes come unasked too, such as the header's late report of its columns.
+    doubleClick (onCell (2, 1));
+    ASSERT_TRUE (label (2, 1)->isBeingEdited());
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return label (2, 1)->getCurrentTextEditor()->hasKeyboardFocus (false); }));
+
+    window->type ("Ze");
+    list.table.updateContent();
+    ASSERT_TRUE (label (2, 1)->isBeingEdited());
+    window->type ("d");
+    window->key (juce::KeyPress (juce::KeyPress::returnKey));
+
+    ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! edits.empty(); }));
+    EXPECT_EQ (edits, (std::vector<Edit> { { 2, 1, "Zed" } }));
+    EXPECT_EQ (label (2, 3)->getText(), "3x2");
+}
+
 TEST_F (TableListOnScreen, DoubleClicksOnPaintedCellsReportOnlyColumnOne)
 {
     std::vector<int> rows;
