@@ -85,7 +85,8 @@ namespace
                 "<key>CFBundleIdentifier</key><string>com.tarvello.test</string></dict></plist>");
         }
 
-        /** The window's pixels once the three tiles show their pictures. */
+        /** The window's pixels once the three tiles show their pictures and the busy box
+            has faded out: it covers the captions of the first row, not its pictures. */
         std::vector<juce::uint32> waitForTiles (XDisplay& display, Window window)
         {
             std::vector<juce::uint32> pixels;
@@ -104,7 +105,7 @@ namespace
                     if (pixels[(size_t) ((tileOrigin (i).y + 121) * 1024 + tileOrigin (i).x + 162)] != 0x102080)
                         return false;
 
-                return true;
+                return ! anyBoxIn (pixels);
             }, 15000);
 
             return pixels;
@@ -163,6 +164,17 @@ namespace
         static juce::uint32 pixelAt (const std::vector<juce::uint32>& pixels, juce::Point<int> p)
         {
             return pixels.size() == 1024u * 768u ? pixels[(size_t) (p.y * 1024 + p.x)] : 0xFFFFFFFFu;
+        }
+
+        /** True while any box, or what is left of one fading out, covers the window
+            below the first row of tiles, where the window shows only its background. */
+        static bool anyBoxIn (const std::vector<juce::uint32>& pixels)
+        {
+            for (const auto p : { juce::Point<int> (272, 420), juce::Point<int> (512, 500), juce::Point<int> (752, 420) })
+                if (pixelAt (pixels, p) != 0xF0F0F0)
+                    return true;
+
+            return false;
         }
 
         static Box boxIn (const std::vector<juce::uint32>& pixels)

@@ -419,14 +419,15 @@ juce::Component* TvoTableList::refreshComponentForCell (int rowNumber, int colum
         label = std::make_unique<EditableTextCustomComponent> (*this);
     }
 
+    // Label::setText closes an open editor and drops what is typed in it: a refresh that
+    // comes while this very cell is edited, which may be asynchronous (the header reports
+    // its columns later), leaves the text to the editor, whose return key sends it.
+    const auto editingThisCell = label->isBeingEdited() && label->row == rowNumber && label->column == columnId;
+
     // A reused cell follows the current style too, so that a double tap never opens both
     // editors.
     label->setEditable (false, ! mobileStyle, false);
     label->setColour (juce::Label::textColourId, textColour (isRowSelected));
-    // A refresh of the cell being edited (the owner's updateContent, the header's own
-    // update after a column change) keeps the editor: Label::setText would close it and
-    // drop what was typed.
-    const auto editingThisCell = label->isBeingEdited() && label->row == rowNumber && label->column == columnId;
     label->row = rowNumber;
     label->column = columnId;
 

@@ -72,7 +72,7 @@ namespace
         {
             juce::MemoryBlock data;
             entry.getFile().loadFileAsData (data);
-            contents[entry.getFile().getFileName()] = data;
+            contents[entry.getFile().getFileName()] = std::move (data);
         }
 
         return contents;

@@ -517,6 +517,7 @@ TEST_F (TableListOnScreen, ARefreshWhileACellIsEditedKeepsWhatWasTyped)
 
     ASSERT_TRUE (testing_support::pumpUntil ([&] { return ! edits.empty(); }));
     EXPECT_EQ (edits, (std::vector<Edit> { { 3, 2, "Zed" } }));
+    EXPECT_EQ (label (2, 3)->getText(), "3x2") << "the other cells are refreshed all the same";
 }
 
 TEST_F (TableListOnScreen, DoubleClicksOnPaintedCellsReportOnlyColumnOne)

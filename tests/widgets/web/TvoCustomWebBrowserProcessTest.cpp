@@ -288,6 +288,18 @@ namespace
             return true;
         }
 
+        /** The command lines of the web processes still running, for a failure's message. */
+        juce::String describeRunning() const
+        {
+            juce::StringArray running;
+
+            for (const auto web : webProcesses)
+                if (! process_tree::hasEnded (web))
+                    running.add (juce::String (web) + ": " + process_tree::commandLineOf (web).joinIntoString (" "));
+
+            return running.joinIntoString ("; ");
+        }
+
         juce::String getLog() const { return log.loadFileAsString(); }
 
         std::vector<pid_t> webProcesses;
@@ -310,7 +322,7 @@ namespace
         const auto seconds = secondsSince (start);
 
         ::testing::Test::RecordProperty ("seconds_to_end", juce::String (seconds, 3).toStdString());
-        EXPECT_TRUE (ended) << "still running after " << seconds << " s";
+        EXPECT_TRUE (ended) << "still running after " << seconds << " s: " << program.describeRunning();
     }
 
     /** The killed program's part: shows a page, says so in the file named by
