@@ -70,11 +70,9 @@ PluginUI::PluginUI()
     tooltipWindow.setLookAndFeel (&lookAndFeel);
     addAndMakeVisible (tooltipWindow);
 
-    // The tip hides on a press or a wheel turn; it hears those of the engine's own widgets
-    // instead of the whole desktop's. A global mouse listener made JUCE ask the X server
-    // for the pointer's position ten times a second for as long as the engine lived.
+    // The tip hears the presses of the engine's own widgets instead of the desktop's.
     juce::Desktop::getInstance().removeGlobalMouseListener (&tooltipWindow);
-    addMouseListener (&tooltipWindow, true);
+    addMouseListener (&tipDismisser, true);
 }
 
 PluginUI::~PluginUI()
@@ -85,7 +83,7 @@ PluginUI::~PluginUI()
     // (lookAndFeelRelease), the look-and-feel and the tab component, which holds only
     // weak references to its contents. Widgets given lookAndFeel are all deleted before
     // it; a knob lets go of its own look-and-feel itself.
-    removeMouseListener (&tooltipWindow);
+    removeMouseListener (&tipDismisser);
     tooltipWindow.setLookAndFeel (nullptr);
 }
 

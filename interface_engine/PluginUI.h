@@ -213,6 +213,27 @@ public:
     juce::OwnedArray<juce::Component> webViewPlaceholders;
 
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
+
+    /** Hides a shown tip on a press or a wheel turn in the engine. The tip window is no
+        global mouse listener: one made JUCE ask the X server for the pointer's position
+        ten times a second for as long as the engine lived. */
+    struct TipDismisser final : juce::MouseListener
+    {
+        explicit TipDismisser (juce::TooltipWindow& tipToHide) : tip (tipToHide) {}
+
+        void mouseDown (const juce::MouseEvent&) override { hideShownTip(); }
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { hideShownTip(); }
+
+        void hideShownTip()
+        {
+            if (tip.isVisible() && ! tip.getBounds().isEmpty())
+                tip.hideTip();
+        }
+
+        juce::TooltipWindow& tip;
+    };
+
+    TipDismisser tipDismisser { tooltipWindow };
     std::unique_ptr<juce::BubbleMessageComponent> helpBubble;
 
     /** Included interfaces nest at most this many levels below the outermost one. */
