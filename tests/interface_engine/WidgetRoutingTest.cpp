@@ -4,6 +4,7 @@
 #include "../widgets/PeerMouse.h"
 #include "DescriptionFixtures.h"
 #include "PluginUI.h"
+#include "ProcessTree.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,12 @@ namespace
         {
             if (! testing_support::hasDisplay())
                 GTEST_SKIP() << "needs an X display";
+
+            // A web view of an earlier test in this process may still be going: when its
+            // processes end, the display moves its focus, and a focus change closes an
+            // open list. Their end, and the display's word on it, come first.
+            testing_support::pumpUntil ([] { return process_tree::descendantsOf (getpid()).empty(); }, 10000);
+            testing_support::pump (200);
 
             ui = std::make_unique<PluginUI>();
             ui->valueCallback = [this] (const juce::String& code, const juce::String& id, double value)
