@@ -15,33 +15,44 @@ target_link_libraries(fetchwright_juce
         juce::juce_audio_basics
         juce::juce_audio_utils
         juce::pkgconfig_JUCE_CURL_LINUX_DEPS
-        juce::pkgconfig_JUCE_BROWSER_LINUX_DEPS
         juce::pkgconfig_JUCE_IMG_LINUX_DEPS
     PUBLIC
         juce::juce_recommended_config_flags)
 
-# JUCE 7.0.5's Linux web view is compiled from the corrected copy in juce_patches/ (the
-# comments there say what changes and why). juce_gui_extra's unit includes that file by a
-# path relative to itself, so the unit is copied, unchanged, next to the corrected file at
-# configure time and compiled in its place; the unit's other includes are found through the
-# module's own folder.
-get_target_property(fetchwright_gui_extra juce::juce_gui_extra ALIASED_TARGET)
-get_target_property(fetchwright_juce_modules ${fetchwright_gui_extra} INTERFACE_JUCE_MODULE_PATH)
-set(fetchwright_gui_extra_unit "${fetchwright_juce_modules}/juce_gui_extra/juce_gui_extra.cpp")
-set(fetchwright_patched_gui_extra "${CMAKE_BINARY_DIR}/juce_patches/juce_gui_extra")
-set(fetchwright_web_view_file "native/juce_linux_X11_WebBrowserComponent.cpp")
+# The web view finds WebKit's and GTK's functions at run time, in the web process only, so
+# their headers are needed here but not their libraries. Linked, they were loaded and
+# relocated (ICU's data mapped too) at every start of the program, and JavaScriptCore's
+# exported copies of two std::string members were bound in place of libstdc++'s.
+target_include_directories(fetchwright_juce SYSTEM PRIVATE
+    $<TARGET_PROPERTY:juce::pkgconfig_JUCE_BROWSER_LINUX_DEPS,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_options(fetchwright_juce PRIVATE
+    $<TARGET_PROPERTY:juce::pkgconfig_JUCE_BROWSER_LINUX_DEPS,INTERFACE_COMPILE_OPTIONS>)
 
-configure_file("${fetchwright_gui_extra_unit}" "${fetchwright_patched_gui_extra}/juce_gui_extra.cpp" COPYONLY)
-configure_file("${PROJECT_SOURCE_DIR}/juce_patches/juce_gui_extra/${fetchwright_web_view_file}"
-               "${fetchwright_patched_gui_extra}/${fetchwright_web_view_file}" COPYONLY)
+# Corrected copies of a few JUCE 7.0.5 files in juce_patches/ are compiled in place of
+# Debian's (the comments there say what changes and why): the Linux web view, and the
+# FreeType typeface's kerning. A module's unit includes such a file by a path relative to
+# itself, so the unit is copied, unchanged, next to the corrected file at configure time and
+# compiled in its place; the unit's other includes are found through the module's own folder.
+function(fetchwright_compile_corrected_juce_file module file)
+    get_target_property(aliased juce::${module} ALIASED_TARGET)
+    get_target_property(modules ${aliased} INTERFACE_JUCE_MODULE_PATH)
+    set(unit "${modules}/${module}/${module}.cpp")
+    set(patched "${CMAKE_BINARY_DIR}/juce_patches/${module}")
 
-get_target_property(fetchwright_gui_extra_sources ${fetchwright_gui_extra} INTERFACE_SOURCES)
-list(REMOVE_ITEM fetchwright_gui_extra_sources "${fetchwright_gui_extra_unit}")
-set_property(TARGET ${fetchwright_gui_extra} PROPERTY INTERFACE_SOURCES "${fetchwright_gui_extra_sources}")
+    configure_file("${unit}" "${patched}/${module}.cpp" COPYONLY)
+    configure_file("${PROJECT_SOURCE_DIR}/juce_patches/${module}/${file}" "${patched}/${file}" COPYONLY)
 
-target_sources(fetchwright_juce PRIVATE "${fetchwright_patched_gui_extra}/juce_gui_extra.cpp")
-set_source_files_properties("${fetchwright_patched_gui_extra}/juce_gui_extra.cpp" PROPERTIES
-    INCLUDE_DIRECTORIES "${fetchwright_juce_modules}/juce_gui_extra")
+    get_target_property(sources ${aliased} INTERFACE_SOURCES)
+    list(REMOVE_ITEM sources "${unit}")
+    set_property(TARGET ${aliased} PROPERTY INTERFACE_SOURCES "${sources}")
+
+    target_sources(fetchwright_juce PRIVATE "${patched}/${module}.cpp")
+    set_source_files_properties("${patched}/${module}.cpp" PROPERTIES
+        INCLUDE_DIRECTORIES "${modules}/${module}")
+endfunction()
+
+fetchwright_compile_corrected_juce_file(juce_gui_extra "native/juce_linux_X11_WebBrowserComponent.cpp")
+fetchwright_compile_corrected_juce_file(juce_graphics "native/juce_freetype_Fonts.cpp")
 
 # Debian strips JUCE's bundled zlib; the system one is linked instead.
 pkg_check_modules(FETCHWRIGHT_ZLIB REQUIRED IMPORTED_TARGET zlib)
