@@ -377,6 +377,15 @@ namespace
             }
         }
 
+        // The tiles are painted during the window's paint, so when they all come with the first
+        // one their line is written just before "first-paint": read on until that follows.
+        while (pid > 0 && milestones.count (lastMilestone) != 0 && milestones.count ("first-paint") == 0
+               && monotonicMs() - start < options.timeoutMs)
+        {
+            watcher.poll (pid, 2);
+            milestones = readTrace (tracePath);
+        }
+
         const auto reachedEnd = milestones.count (lastMilestone) != 0;
 
         if (pid > 0 && reachedEnd && options.idleSeconds > 0.0)
