@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -137,4 +138,25 @@ TEST (FreeTypeTypeface, TheSampleTextsReallyKern)
 
     for (const auto& text : texts)
         EXPECT_NE (freeTypeOffsets (font, text, true).back(), freeTypeOffsets (font, text, false).back()) << text;
+}
+
+TEST (FreeTypeTypeface, TypefacesMadeAndDroppedOnManyThreadsAtOnceLeaveFreeTypeWhole)
+{
+    // FreeType keeps a list of its faces that every new and every closed face changes.
+    const auto font = dejaVuSans();
+    std::vector<std::thread> threads;
+
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back ([&font]
+        {
+            for (int i = 0; i < 150; ++i)
+            {
+                const auto typeface = juce::Typeface::createSystemTypefaceFor (font.getData(), font.getSize());
+                ASSERT_NE (typeface, nullptr);
+                EXPECT_GT (typeface->getStringWidth ("Wave"), 0.0f);
+            }
+        });
+
+    for (auto& thread : threads)
+        thread.join();
 }
