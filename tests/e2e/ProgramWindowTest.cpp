@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 // After gtest: X11's macros (None, Bool, ...) would break its headers.
 #include "RunningProgram.h"
 #include "TestSupport.h"
@@ -57,12 +59,18 @@ TEST (ProgramWindow, OpensAFixedWindowAndQuitsWithCodeZeroWhenAskedToClose)
     EXPECT_FALSE (offers ("_NET_WM_ACTION_MAXIMIZE_HORZ"));
     EXPECT_FALSE (offers ("_NET_WM_ACTION_MAXIMIZE_VERT"));
 
-    // Centred on the screen, give or take the window manager's frame.
+    // Centred on the screen, give or take the window manager's frame. On a busy machine
+    // the manager may show the window where it first places new ones before it takes the
+    // program's position: wait for that position rather than look once.
     int x = 0, y = 0;
-    Window child;
-    XTranslateCoordinates (display.get(), window, DefaultRootWindow (display.get()), 0, 0, &x, &y, &child);
     const auto screenWidth = DisplayWidth (display.get(), DefaultScreen (display.get()));
     const auto screenHeight = DisplayHeight (display.get(), DefaultScreen (display.get()));
+    testing_support::pumpUntil ([&]
+    {
+        Window child;
+        XTranslateCoordinates (display.get(), window, DefaultRootWindow (display.get()), 0, 0, &x, &y, &child);
+        return std::abs (x + 512 - screenWidth / 2) <= 40 && std::abs (y + 384 - screenHeight / 2) <= 40;
+    }, 5000);
     EXPECT_NEAR (x + 512, screenWidth / 2, 40);
     EXPECT_NEAR (y + 384, screenHeight / 2, 40);
 
