@@ -215,4 +215,53 @@ namespace
         view.reset();
         window.removeFromDesktop();
     }
+
+    // The view moves within its window because the component holding it moves, as a panel
+    // does when the engine's tab bar goes: WebKit's window, embedded in the view's, moves
+    // along.
+    TEST (TvoCustomWebBrowserOnScreen, ThePageFollowsTheViewWhenItsHolderMoves)
+    {
+        if (! testing_support::hasDisplay())
+            GTEST_SKIP() << "the web view needs an X display";
+
+        testing_support::TemporaryFolder temp;
+        const testing_support::ScopedEnvironmentVariable tmpdir ("TMPDIR", temp.getFolder().getFullPathName());
+
+        testing_support::ScreenReader screen;
+        ASSERT_TRUE (screen.isOpen());
+
+        juce::Component window, holder;
+        window.setBounds (40, 40, 480, 360);
+        window.setOpaque (true);
+        holder.setBounds (0, 0, 320, 240);
+        window.addAndMakeVisible (holder);
+
+        auto view = std::make_unique<RecordingWebBrowser>();
+        view->setBounds (holder.getLocalBounds());
+        holder.addAndMakeVisible (*view);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+
+        // The page's 160 x 120 picture at its top-left corner, white beside and below it.
+        const auto pictureShown = [&]
+        {
+            const auto topLeft = view->getScreenPosition();
+            return screen.pixelAt (topLeft + juce::Point<int> (80, 60)) == 0x20C060
+                && screen.pixelAt (topLeft + juce::Point<int> (5, 5)) == 0x20C060
+                && screen.pixelAt (topLeft + juce::Point<int> (240, 60)) == 0xFFFFFF
+                && screen.pixelAt (topLeft + juce::Point<int> (80, 180)) == 0xFFFFFF;
+        };
+
+        ASSERT_TRUE (view->show ("web_page.html")) << view->errors.joinIntoString (", ");
+        ASSERT_TRUE (testing_support::pumpUntil (pictureShown, 30000));
+
+        holder.setTopLeftPosition (120, 80);
+        EXPECT_TRUE (testing_support::pumpUntil (pictureShown, 10000))
+            << "found 0x" << juce::String::toHexString ((int) screen.pixelAt (view->getScreenPosition() + juce::Point<int> (80, 60)))
+            << " where the picture should be";
+
+        testing_support::pump (100);
+        view.reset();
+        window.removeFromDesktop();
+    }
 }
