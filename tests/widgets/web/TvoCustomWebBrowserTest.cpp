@@ -175,17 +175,25 @@ namespace
         EXPECT_TRUE (shared.isDirectory());
     }
 
-    TEST (TvoCustomWebBrowserOnScreen, ShowsABuiltPageInTheSystemWebView)
+    /** A view's pages in a folder of the test's own, and the screen to look at them on. */
+    class TvoCustomWebBrowserOnScreen : public ::testing::Test
     {
-        if (! testing_support::hasDisplay())
-            GTEST_SKIP() << "the web view needs an X display";
+    protected:
+        void SetUp() override
+        {
+            if (! testing_support::hasDisplay())
+                GTEST_SKIP() << "the web view needs an X display";
+
+            ASSERT_TRUE (screen.isOpen());
+        }
 
         testing_support::TemporaryFolder temp;
-        const testing_support::ScopedEnvironmentVariable tmpdir ("TMPDIR", temp.getFolder().getFullPathName());
-
+        const testing_support::ScopedEnvironmentVariable tmpdir { "TMPDIR", temp.getFolder().getFullPathName() };
         testing_support::ScreenReader screen;
-        ASSERT_TRUE (screen.isOpen());
+    };
 
+    TEST_F (TvoCustomWebBrowserOnScreen, ShowsABuiltPageInTheSystemWebView)
+    {
         juce::Component window;
         window.setBounds (40, 40, 320, 240);
         window.setOpaque (true);
@@ -219,17 +227,8 @@ namespace
     // The view moves within its window because the component holding it moves, as a panel
     // does when the engine's tab bar goes: WebKit's window, embedded in the view's, moves
     // along.
-    TEST (TvoCustomWebBrowserOnScreen, ThePageFollowsTheViewWhenItsHolderMoves)
+    TEST_F (TvoCustomWebBrowserOnScreen, ThePageFollowsTheViewWhenItsHolderMoves)
     {
-        if (! testing_support::hasDisplay())
-            GTEST_SKIP() << "the web view needs an X display";
-
-        testing_support::TemporaryFolder temp;
-        const testing_support::ScopedEnvironmentVariable tmpdir ("TMPDIR", temp.getFolder().getFullPathName());
-
-        testing_support::ScreenReader screen;
-        ASSERT_TRUE (screen.isOpen());
-
         juce::Component window, holder;
         window.setBounds (40, 40, 480, 360);
         window.setOpaque (true);
