@@ -29,8 +29,8 @@ target_compile_options(fetchwright_juce PRIVATE
     $<TARGET_PROPERTY:juce::pkgconfig_JUCE_BROWSER_LINUX_DEPS,INTERFACE_COMPILE_OPTIONS>)
 
 # Corrected copies of a few JUCE 7.0.5 files in juce_patches/ are compiled in place of
-# Debian's (the comments there say what changes and why): the Linux web view, and the
-# FreeType typeface's kerning. A module's unit includes such a file by a path relative to
+# Debian's (the comments there say what changes and why): the Linux web view, the
+# FreeType typeface's kerning, and the start of a child process. A module's unit includes such a file by a path relative to
 # itself, so the unit is copied, unchanged, next to the corrected file at configure time and
 # compiled in its place; the unit's other includes are found through the module's own folder.
 function(fetchwright_compile_corrected_juce_file module file)
@@ -53,6 +53,7 @@ endfunction()
 
 fetchwright_compile_corrected_juce_file(juce_gui_extra "native/juce_linux_X11_WebBrowserComponent.cpp")
 fetchwright_compile_corrected_juce_file(juce_graphics "native/juce_freetype_Fonts.cpp")
+fetchwright_compile_corrected_juce_file(juce_core "native/juce_posix_SharedCode.h")
 
 # Debian strips JUCE's bundled zlib; the system one is linked instead.
 pkg_check_modules(FETCHWRIGHT_ZLIB REQUIRED IMPORTED_TARGET zlib)

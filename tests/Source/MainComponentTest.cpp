@@ -1188,14 +1188,15 @@ TEST_F (MainComponentCatalogueTest, ClosingWhileALargeCatalogueIsParsedStopsTheP
         }, 10000));
 
         const bool caughtMidParse = main->isParsingCatalogue();
-        const auto threadsBefore = juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+        const auto parseThreadsBefore = testing_support::countThreadsNamed ("Catalogue parse");
         main.reset();
-        const auto threadsAfter = juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
 
         if (caughtMidParse)
         {
-            // The parse thread has ended with its owner.
-            EXPECT_LT (threadsAfter, threadsBefore);
+            // The parse thread has ended with its owner. JUCE's wait returns once the
+            // thread's work has returned, a moment before the system thread is gone.
+            EXPECT_EQ (parseThreadsBefore, 1);
+            EXPECT_TRUE (testing_support::waitWithoutPumping ([] { return testing_support::countThreadsNamed ("Catalogue parse") == 0; }, 2000));
             return;
         }
     }

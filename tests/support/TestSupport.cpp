@@ -55,13 +55,36 @@ namespace testing_support
     {
         auto done = std::make_shared<std::atomic<bool>> (false);
 
-        std::thread ([work = std::move (work), done]
+        std::thread worker ([work = std::move (work), done]
         {
             work();
             *done = true;
-        }).detach();
+        });
 
-        return waitWithoutPumping ([done] { return done->load(); }, timeoutMs);
+        // A finished thread is joined: it still destroys what the work captured after
+        // saying it is done, and a thread ending as the program exits breaks the leak
+        // checker's scan of the threads.
+        if (waitWithoutPumping ([done] { return done->load(); }, timeoutMs))
+        {
+            worker.join();
+            return true;
+        }
+
+        worker.detach();
+        return false;
+    }
+
+    int countThreadsNamed (const juce::String& name)
+    {
+        // The system keeps at most 15 bytes of a thread's name.
+        const auto kept = juce::String::fromUTF8 (name.toRawUTF8(), juce::jmin (15, (int) name.getNumBytesAsUTF8()));
+        int count = 0;
+
+        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+            if (task.getChildFile ("comm").loadFileAsString().trimCharactersAtEnd ("\n") == kept)
+                ++count;
+
+        return count;
     }
 
     bool hasDisplay()

@@ -39,6 +39,9 @@ namespace testing_support
         everything it uses, so capture by value), and the test fails instead of hanging. */
     bool finishesWithin (std::function<void()> work, int timeoutMs = 20000);
 
+    /** The threads of this process that carry the name, as the system keeps it. */
+    int countThreadsNamed (const juce::String& name);
+
     /** True when an X display is available for real windows. */
     bool hasDisplay();
 

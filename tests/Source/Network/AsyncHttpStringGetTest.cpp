@@ -124,9 +124,11 @@ TEST_P (FetchOutcome, IsDeliveredOnceOnTheMessageThread)
     EXPECT_TRUE (outcomes.allOnMessageThread);
 
     // The give-up comes with the second one-second tick, not before and not a tick later.
+    // JUCE's timer thread counts a new timer's first second from its own last wake-up,
+    // up to 100 ms before the timer started, so the first tick can come that much early.
     if (outcomes.texts == juce::StringArray { "Error TIMEOUT" })
     {
-        EXPECT_GE (outcomes.millisecondsAfterStart[0], 1900.0);
+        EXPECT_GE (outcomes.millisecondsAfterStart[0], 1850.0);
         EXPECT_LT (outcomes.millisecondsAfterStart[0], 2900.0);
     }
 }
@@ -159,7 +161,7 @@ TEST (AsyncHttpStringGet, AReplyAfterTheTimeoutIsStillDelivered)
     pump (300);
 
     EXPECT_EQ (outcomes.texts, (juce::StringArray { "Error TIMEOUT", "late list" }));
-    EXPECT_GE (outcomes.millisecondsAfterStart[0], 1900.0);
+    EXPECT_GE (outcomes.millisecondsAfterStart[0], 1850.0);     // the early first tick, as above
     EXPECT_LT (outcomes.millisecondsAfterStart[0], 2500.0);
     EXPECT_GE (outcomes.millisecondsAfterStart[1], 2500.0);
     EXPECT_TRUE (outcomes.allOnMessageThread);

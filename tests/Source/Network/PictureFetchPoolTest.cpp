@@ -13,13 +13,7 @@ namespace
         thread they start (a thread takes its name from the one that starts it). */
     int countFetchThreads()
     {
-        int count = 0;
-
-        for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-            if (task.getChildFile ("comm").loadFileAsString().trim() == "Picture fetch")
-                ++count;
-
-        return count;
+        return testing_support::countThreadsNamed ("Picture fetch");
     }
 
     class PictureFetchPoolTest : public ::testing::Test
