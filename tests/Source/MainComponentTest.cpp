@@ -1188,14 +1188,13 @@ TEST_F (MainComponentCatalogueTest, ClosingWhileALargeCatalogueIsParsedStopsTheP
         }, 10000));
 
         const bool caughtMidParse = main->isParsingCatalogue();
-        const auto parseThreadsBefore = testing_support::countThreadsNamed ("Catalogue parse");
         main.reset();
 
         if (caughtMidParse)
         {
             // The parse thread has ended with its owner. JUCE's wait returns once the
-            // thread's work has returned, a moment before the system thread is gone.
-            EXPECT_EQ (parseThreadsBefore, 1);
+            // thread's work has returned, a moment before the system thread is gone; and
+            // a thread takes its name only once it runs, so it is not counted before.
             EXPECT_TRUE (testing_support::waitWithoutPumping ([] { return testing_support::countThreadsNamed ("Catalogue parse") == 0; }, 2000));
             return;
         }
