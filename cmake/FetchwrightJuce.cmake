@@ -29,31 +29,42 @@ target_compile_options(fetchwright_juce PRIVATE
     $<TARGET_PROPERTY:juce::pkgconfig_JUCE_BROWSER_LINUX_DEPS,INTERFACE_COMPILE_OPTIONS>)
 
 # Corrected copies of a few JUCE 7.0.5 files in juce_patches/ are compiled in place of
-# Debian's (the comments there say what changes and why): the Linux web view, the
-# FreeType typeface's kerning, and the start of a child process. A module's unit includes such a file by a path relative to
-# itself, so the unit is copied, unchanged, next to the corrected file at configure time and
-# compiled in its place; the unit's other includes are found through the module's own folder.
-function(fetchwright_compile_corrected_juce_file module file)
+# Debian's (the comments there say what changes and why): the Linux web view and the X
+# embedding under it, the FreeType typeface's kerning, and the start of a child process.
+# A module's unit includes such a file by a path relative to itself, so the unit is
+# copied, unchanged, next to the corrected files at configure time and compiled in its
+# place; the unit's other includes are found through the module's own folder.
+function(fetchwright_compile_corrected_juce_files module)
     get_target_property(aliased juce::${module} ALIASED_TARGET)
     get_target_property(modules ${aliased} INTERFACE_JUCE_MODULE_PATH)
     set(unit "${modules}/${module}/${module}.cpp")
     set(patched "${CMAKE_BINARY_DIR}/juce_patches/${module}")
 
     configure_file("${unit}" "${patched}/${module}.cpp" COPYONLY)
-    configure_file("${PROJECT_SOURCE_DIR}/juce_patches/${module}/${file}" "${patched}/${file}" COPYONLY)
+
+    set(copies "")
+    foreach(file IN LISTS ARGN)
+        configure_file("${PROJECT_SOURCE_DIR}/juce_patches/${module}/${file}" "${patched}/${file}" COPYONLY)
+        list(APPEND copies "${patched}/${file}")
+    endforeach()
 
     get_target_property(sources ${aliased} INTERFACE_SOURCES)
     list(REMOVE_ITEM sources "${unit}")
     set_property(TARGET ${aliased} PROPERTY INTERFACE_SOURCES "${sources}")
 
     target_sources(fetchwright_juce PRIVATE "${patched}/${module}.cpp")
+    # A copy added later shadows Debian's file, which the unit's recorded includes still
+    # name: the unit is compiled again whenever the list of copies changes.
     set_source_files_properties("${patched}/${module}.cpp" PROPERTIES
-        INCLUDE_DIRECTORIES "${modules}/${module}")
+        INCLUDE_DIRECTORIES "${modules}/${module}"
+        OBJECT_DEPENDS "${copies}")
 endfunction()
 
-fetchwright_compile_corrected_juce_file(juce_gui_extra "native/juce_linux_X11_WebBrowserComponent.cpp")
-fetchwright_compile_corrected_juce_file(juce_graphics "native/juce_freetype_Fonts.cpp")
-fetchwright_compile_corrected_juce_file(juce_core "native/juce_posix_SharedCode.h")
+fetchwright_compile_corrected_juce_files(juce_gui_extra
+    "native/juce_linux_X11_WebBrowserComponent.cpp"
+    "native/juce_linux_XEmbedComponent.cpp")
+fetchwright_compile_corrected_juce_files(juce_graphics "native/juce_freetype_Fonts.cpp")
+fetchwright_compile_corrected_juce_files(juce_core "native/juce_posix_SharedCode.h")
 
 # Debian strips JUCE's bundled zlib; the system one is linked instead.
 pkg_check_modules(FETCHWRIGHT_ZLIB REQUIRED IMPORTED_TARGET zlib)

@@ -17,6 +17,9 @@
 #include <sys/wait.h>
 #include <thread>
 
+// Xlib's macros clash with GoogleTest's names: after it.
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace
@@ -148,6 +151,155 @@ namespace
 
         EXPECT_LT (destroyTimed (view), 3.0);
         EXPECT_TRUE (process_tree::hasEnded (web));
+    }
+
+    /** The window a web process hands to its view to embed: its one window that says it
+        is an XEmbed client, and which process made it. 0 when there is none. */
+    Window findPlugOf (Display* display, pid_t web)
+    {
+        const auto pidAtom = XInternAtom (display, "_NET_WM_PID", False);
+        const auto infoAtom = XInternAtom (display, "_XEMBED_INFO", False);
+
+        const auto hasProperty = [display] (Window w, Atom property, long* firstValue)
+        {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0, after = 0;
+            unsigned char* data = nullptr;
+            const auto ok = XGetWindowProperty (display, w, property, 0, 1, False, AnyPropertyType,
+                                                &type, &format, &count, &after, &data) == Success
+                            && data != nullptr && count > 0;
+
+            if (ok && firstValue != nullptr && format == 32)
+                *firstValue = *reinterpret_cast<long*> (data);
+
+            if (data != nullptr)
+                XFree (data);
+
+            return ok;
+        };
+
+        std::vector<Window> toVisit { DefaultRootWindow (display) };
+
+        while (! toVisit.empty())
+        {
+            const auto w = toVisit.back();
+            toVisit.pop_back();
+
+            long pid = 0;
+
+            if (hasProperty (w, pidAtom, &pid) && pid == web && hasProperty (w, infoAtom, nullptr))
+                return w;
+
+            Window root = 0, parent = 0, * children = nullptr;
+            unsigned int numChildren = 0;
+
+            if (XQueryTree (display, w, &root, &parent, &children, &numChildren) != 0)
+            {
+                toVisit.insert (toVisit.end(), children, children + numChildren);
+
+                if (children != nullptr)
+                    XFree (children);
+            }
+        }
+
+        return 0;
+    }
+
+    Window parentOf (Display* display, Window w)
+    {
+        Window root = 0, parent = 0, * children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (XQueryTree (display, w, &root, &parent, &children, &numChildren) == 0)
+            return 0;
+
+        if (children != nullptr)
+            XFree (children);
+
+        return parent;
+    }
+
+    // When a web process dies, the server frees its window ids, and hands them to the next
+    // program that connects: closing the view must not take that program's window (it was
+    // unmapped and moved to the root window, and GTK destroys a plug that lands there).
+    TEST_F (WebViewProcesses, AViewWhoseProcessHasDiedLeavesAWindowWithItsPlugsIdAlone)
+    {
+        auto* display = XOpenDisplay (nullptr);
+        ASSERT_NE (display, nullptr);
+
+        showPage();
+        const auto web = onlyWebProcess();
+        ASSERT_NE (web, 0);
+        const auto plug = testing_support::pumpUntil ([&] { return findPlugOf (display, web) != 0; }, 10000)
+                              ? findPlugOf (display, web) : Window (0);
+        ASSERT_NE (plug, 0u);
+
+        // Asking about a window that has gone is an error of the asker's: not fatal here.
+        const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+
+        ASSERT_EQ (kill (web, SIGKILL), 0);
+        ASSERT_TRUE (testing_support::waitWithoutPumping ([&] { return process_tree::hasEnded (web); }, 10000));
+        // The ids are free once the server has closed the process's connection, which
+        // the processes WebKit started may hold a while longer.
+        ASSERT_TRUE (testing_support::waitWithoutPumping ([&] { return parentOf (display, plug) == 0; }, 10000));
+
+        // The server gives a new connection the lowest free range of ids, most likely the
+        // dead process's own; within it, windows get ids one after another.
+        std::vector<Display*> connections;
+        Window stranger = 0, strangersParent = 0;
+
+        for (int attempt = 0; attempt < 16 && stranger == 0; ++attempt)
+        {
+            auto* connection = XOpenDisplay (nullptr);
+
+            if (connection == nullptr)
+                break;
+
+            connections.push_back (connection);
+            const auto root = DefaultRootWindow (connection);
+            const auto holder = XCreateSimpleWindow (connection, root, 0, 0, 50, 50, 0, 0, 0);
+
+            if ((holder & ~(Window) 0x1fffff) != (plug & ~(Window) 0x1fffff))
+                continue;
+
+            for (auto w = holder; w < plug;)
+                w = XCreateSimpleWindow (connection, holder, 0, 0, 10, 10, 0, 0, 0);
+
+            XSync (connection, False);
+
+            if (parentOf (display, plug) == holder)
+            {
+                XMapWindow (connection, plug);
+                XSync (connection, False);
+                stranger = plug;
+                strangersParent = holder;
+            }
+        }
+
+        if (stranger == 0)
+        {
+            for (auto* connection : connections)
+                XCloseDisplay (connection);
+
+            XCloseDisplay (display);
+            XSetErrorHandler (previousHandler);
+            GTEST_SKIP() << "no new connection got the dead process's ids";
+        }
+
+        destroyTimed (view);
+        XSync (display, False);
+
+        EXPECT_EQ (parentOf (display, stranger), strangersParent) << "the view took another program's window";
+        XWindowAttributes attributes {};
+        EXPECT_TRUE (XGetWindowAttributes (display, stranger, &attributes) != 0 && attributes.map_state != IsUnmapped)
+            << "the view unmapped another program's window";
+
+        for (auto* connection : connections)
+            XCloseDisplay (connection);
+
+        XCloseDisplay (display);
+        XSetErrorHandler (previousHandler);
     }
 
     // The web process does not answer "quit" while it is stopped: the close must give up
