@@ -223,9 +223,39 @@ namespace
     // When a web process dies, the server frees its window ids, and hands them to the next
     // program that connects: closing the view must not take that program's window (it was
     // unmapped and moved to the root window, and GTK destroys a plug that lands there).
+    /** Connections of this test's own to the display, closed whatever the test's outcome;
+        meanwhile asking about a window that has gone is not fatal (it is an error of the
+        asker's, which Xlib's own handler ends the program for). */
+    struct XConnections
+    {
+        XConnections() : previousHandler (XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; })) {}
+
+        ~XConnections()
+        {
+            for (auto* connection : all)
+                XCloseDisplay (connection);
+
+            XSetErrorHandler (previousHandler);
+        }
+
+        Display* open()
+        {
+            auto* connection = XOpenDisplay (nullptr);
+
+            if (connection != nullptr)
+                all.push_back (connection);
+
+            return connection;
+        }
+
+        XErrorHandler previousHandler;
+        std::vector<Display*> all;
+    };
+
     TEST_F (WebViewProcesses, AViewWhoseProcessHasDiedLeavesAWindowWithItsPlugsIdAlone)
     {
-        auto* display = XOpenDisplay (nullptr);
+        XConnections connections;
+        auto* display = connections.open();
         ASSERT_NE (display, nullptr);
 
         showPage();
@@ -235,9 +265,6 @@ namespace
                               ? findPlugOf (display, web) : Window (0);
         ASSERT_NE (plug, 0u);
 
-        // Asking about a window that has gone is an error of the asker's: not fatal here.
-        const auto previousHandler = XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
-
         ASSERT_EQ (kill (web, SIGKILL), 0);
         ASSERT_TRUE (testing_support::waitWithoutPumping ([&] { return process_tree::hasEnded (web); }, 10000));
         // The ids are free once the server has closed the process's connection, which
@@ -246,17 +273,15 @@ namespace
 
         // The server gives a new connection the lowest free range of ids, most likely the
         // dead process's own; within it, windows get ids one after another.
-        std::vector<Display*> connections;
         Window stranger = 0, strangersParent = 0;
 
         for (int attempt = 0; attempt < 16 && stranger == 0; ++attempt)
         {
-            auto* connection = XOpenDisplay (nullptr);
+            auto* connection = connections.open();
 
             if (connection == nullptr)
                 break;
 
-            connections.push_back (connection);
             const auto root = DefaultRootWindow (connection);
             const auto holder = XCreateSimpleWindow (connection, root, 0, 0, 50, 50, 0, 0, 0);
 
@@ -278,14 +303,7 @@ namespace
         }
 
         if (stranger == 0)
-        {
-            for (auto* connection : connections)
-                XCloseDisplay (connection);
-
-            XCloseDisplay (display);
-            XSetErrorHandler (previousHandler);
             GTEST_SKIP() << "no new connection got the dead process's ids";
-        }
 
         destroyTimed (view);
         XSync (display, False);
@@ -294,12 +312,6 @@ namespace
         XWindowAttributes attributes {};
         EXPECT_TRUE (XGetWindowAttributes (display, stranger, &attributes) != 0 && attributes.map_state != IsUnmapped)
             << "the view unmapped another program's window";
-
-        for (auto* connection : connections)
-            XCloseDisplay (connection);
-
-        XCloseDisplay (display);
-        XSetErrorHandler (previousHandler);
     }
 
     // The web process does not answer "quit" while it is stopped: the close must give up
